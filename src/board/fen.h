@@ -1,0 +1,18 @@
+// The arguments of "position": the start position or a FEN, then the game's
+// moves in coordinate notation, matched against the generated moves.
+#pragma once
+
+extern const char* const START_FEN;
+
+// text: what follows "position" and its separator.
+void PositionCommand(const char* text);
+
+// Sets up the position of the FEN at the start of text; returns the text after
+// its sixth field and one separator (an empty text when it ends there).
+const char* ParseFen(const char* text);
+
+// Fills board from the piece-placement field (one word).
+void ParseFenBoard(const char* placement);
+
+// Plays the move words of text on the current position.
+void ApplyMoveList(const char* text);

@@ -1,0 +1,42 @@
+// Making and taking back moves and null moves on the global position.
+// A make pushes one ply record derived from its parent by deltas; a
+// take-back restores the board and steps back to the parent record, which
+// still holds every key, score and right.
+#pragma once
+
+#include "board/position.h"
+#include "core/color.h"
+#include "core/types.h"
+
+// Plays a pseudo-legal move of side Us (callers strip entry marks and scores).
+// White moves count a node and run the periodic check on every 4096th,
+// before anything changes.
+template <Color Us> void MakeMove(Move move);
+inline void MakeMoveWhite(Move move) { MakeMove<White>(move); }
+inline void MakeMoveBlack(Move move) { MakeMove<Black>(move); }
+
+// Takes back the last move, which must be `move`, made by side Us.
+template <Color Us> void UndoMove(Move move);
+inline void UndoMoveWhite(Move move) { UndoMove<White>(move); }
+inline void UndoMoveBlack(Move move) { UndoMove<Black>(move); }
+
+// The rook half of castling; the argument is the king's destination square.
+// Any square other than the two castling destinations does nothing.
+template <Color Us> void CastleRook(int kingTo);
+inline void CastleRookWhite(int kingTo) { CastleRook<White>(kingTo); }
+inline void CastleRookBlack(int kingTo) { CastleRook<Black>(kingTo); }
+template <Color Us> void UndoCastleRook(int kingTo);
+inline void UndoCastleRookWhite(int kingTo) { UndoCastleRook<White>(kingTo); }
+inline void UndoCastleRookBlack(int kingTo) { UndoCastleRook<Black>(kingTo); }
+
+// Plays a move for the side to move without counting a node and without
+// ever running the periodic check (game replay, output).
+void MakeMoveUncounted(Move move);
+
+// Takes back the last move whichever side made it.
+void UndoMove(Move move);
+
+// Passes the turn (side to move not in check). Callers take it back
+// themselves: repetitionHeight - 1, sideToMove ^ 1, currentPly - 1, then
+// currentPly->materialFlags = currentPly->savedMaterialFlags.
+void MakeNullMove();

@@ -1,0 +1,301 @@
+#include "eval/evaluate.h"
+
+#include <cstring>
+
+#include "board/position.h"
+#include "board/tables.h"
+#include "eval/attacks.h"
+#include "eval/gain.h"
+#include "eval/king_safety.h"
+#include "eval/material.h"
+#include "eval/pawn_ending.h"
+#include "eval/pawns.h"
+#include "eval/pieces.h"
+#include "eval/pst.h"
+
+uint64_t evalCache[EVAL_CACHE_SIZE];
+
+void ClearEvalCache() { memset(evalCache, 0, sizeof evalCache); }
+
+namespace {
+
+// Which term bodies the frame hands over to. While one is false the frame
+// stands in for it so that every record field the searches read stays right:
+// the attack maps on every path, zero blockers and the frame's own blend on
+// the pawn-ending path, file counts from the board.
+constexpr bool PAWN_TABLE_READY = false;     // CurrentPawnEntry / EvaluatePawns
+constexpr bool PIECE_TERMS_READY = false;    // EvaluatePieceTerms + EvaluateKingSafetyAndPassers
+constexpr bool PAWN_ENDING_READY = false;    // EvaluatePawnEndingWhite / Black
+static_assert(PAWN_TABLE_READY || (!PIECE_TERMS_READY && !PAWN_ENDING_READY),
+              "the terms read the pawn table");
+
+constexpr Bitboard FILE_A = 0x0101010101010101ULL;
+constexpr Bitboard FILE_H = 0x8080808080808080ULL;
+
+// Opening and endgame halves weighed by the game phase; the phase is not
+// clamped (promotions can take it past 32) and the division truncates.
+inline int BlendByPhase(uint32_t packed, int phase) {
+  int eg = int16_t(uint16_t(packed & 0xffff));
+  int op = int16_t(uint16_t(packed >> 16)) + (eg < 0 ? 1 : 0);
+  return (op * phase + eg * (32 - phase)) / 32;
+}
+
+inline int CountFiles(Bitboard pawns) {
+  int files = 0;
+  for (int f = 0; f < 8; f++)
+    if (pawns & (FILE_A << f)) files++;
+  return files;
+}
+
+// The inputs the frame takes from the pawn structure. Until the pawn table
+// lands these come straight from the board: the file counts are exact, the
+// structure score and the draw weights are neutral.
+struct PawnInputs {
+  uint32_t pawnScore;
+  int whiteDrawWeight, blackDrawWeight;
+  int whitePawnFiles, blackPawnFiles;
+};
+
+inline PawnInputs CurrentPawnInputs(PawnHashEntry** entryOut) {
+  PawnInputs p;
+  if constexpr (PAWN_TABLE_READY) {
+    PawnHashEntry* entry = CurrentPawnEntry();
+    *entryOut = entry;
+    p.pawnScore = uint32_t(entry->pawnScore);
+    p.whiteDrawWeight = entry->whiteDrawWeight;
+    p.blackDrawWeight = entry->blackDrawWeight;
+    p.whitePawnFiles = entry->whitePawnFiles;
+    p.blackPawnFiles = entry->blackPawnFiles;
+    return p;
+  }
+  *entryOut = nullptr;
+  p.pawnScore = 0;
+  p.whiteDrawWeight = 0;
+  p.blackDrawWeight = 0;
+  p.whitePawnFiles = CountFiles(pieceSets[WHITE_PAWN]);
+  p.blackPawnFiles = CountFiles(pieceSets[BLACK_PAWN]);
+  return p;
+}
+
+// Counts that the material table covers: at most 1 queen, 2 rooks, 1 bishop
+// per square colour, 2 knights and 8 pawns per side.
+inline bool CountsFitTable() {
+  return PopCount(pieceSets[WHITE_QUEEN]) <= 1 && PopCount(pieceSets[BLACK_QUEEN]) <= 1 &&
+         PopCount(pieceSets[WHITE_ROOK]) <= 2 && PopCount(pieceSets[BLACK_ROOK]) <= 2 &&
+         PopCount(pieceSets[WHITE_BISHOP_LIGHT]) <= 1 && PopCount(pieceSets[WHITE_BISHOP_DARK]) <= 1 &&
+         PopCount(pieceSets[BLACK_BISHOP_LIGHT]) <= 1 && PopCount(pieceSets[BLACK_BISHOP_DARK]) <= 1 &&
+         PopCount(pieceSets[WHITE_KNIGHT]) <= 2 && PopCount(pieceSets[BLACK_KNIGHT]) <= 2 &&
+         PopCount(pieceSets[WHITE_PAWN]) <= 8 && PopCount(pieceSets[BLACK_PAWN]) <= 8;
+}
+
+inline Bitboard PiecesOf(int offset) {
+  return pieceSets[offset + KNIGHT] | pieceSets[offset + BISHOP_LIGHT] | pieceSets[offset + BISHOP_DARK] |
+         pieceSets[offset + ROOK] | pieceSets[offset + QUEEN];
+}
+
+// The white-view material value, with scale and flags written into the record.
+inline int MaterialOfPosition(PlyState* ply, int* scale) {
+  const uint32_t signature = ply->materialSignature;
+  const int index = MaterialIndexOf(signature);
+  // The index is trusted only when the counts fit; a bad index never reaches the table.
+  bool inTable = !(signature & MATERIAL_OUT_OF_TABLE) && index < MATERIAL_TABLE_SIZE;
+  if (!inTable && CountsFitTable() && index < MATERIAL_TABLE_SIZE) {
+    inTable = true;
+    ply->materialSignature = signature & ~MATERIAL_OUT_OF_TABLE;
+  }
+  if (inTable) {
+    const MaterialEntry& entry = MaterialTable[index];
+    *scale = entry.scale;
+    ply->materialFlags = entry.flags;
+    return entry.value;
+  }
+  *scale = 128;
+  ply->materialFlags = uint8_t((PiecesOf(WHITE_PIECES) ? MATERIAL_WHITE_PIECES : 0) |
+                               (PiecesOf(BLACK_PIECES) ? MATERIAL_BLACK_PIECES : 0));
+  return SimpleMaterialBalance();
+}
+
+inline int Chebyshev(int a, int b) {
+  int df = FileOf(a) - FileOf(b), dr = RankOf(a) - RankOf(b);
+  if (df < 0) df = -df;
+  if (dr < 0) dr = -dr;
+  return df > dr ? df : dr;
+}
+
+// Drives the lone king of the side that is behind toward a corner the
+// bishop can cover.
+inline int BishopKnightDrive(int s) {
+  const bool whiteAhead = s > 0;
+  const int king = whiteAhead ? blackKingSquare : whiteKingSquare;
+  const bool lightBishop = whiteAhead ? pieceSets[WHITE_BISHOP_LIGHT] != 0 : pieceSets[BLACK_BISHOP_LIGHT] != 0;
+  const int c1 = lightBishop ? SQ_A8 : SQ_A1;
+  const int c2 = lightBishop ? SQ_H1 : SQ_H8;
+  int c = Chebyshev(king, c1);
+  int c2d = Chebyshev(king, c2);
+  if (c2d < c) c = c2d;
+  const int f = FileOf(king), r = RankOf(king);
+  int e = f;
+  if (7 - f < e) e = 7 - f;
+  if (r < e) e = r;
+  if (7 - r < e) e = 7 - r;
+  const int drive = 10 * (2 * c + e);
+  return whiteAhead ? s - drive : s + drive;
+}
+
+inline bool KingNear(int king, int sq) { return ((KingAttacks[king] | SquareBit(king)) & SquareBit(sq)) != 0; }
+
+// Lone-minor endings the stronger side cannot win: rook pawns with the
+// defending king in front, wrong-coloured bishops, and no pawns at all.
+inline int DrawnPatterns(int s, uint8_t flags) {
+  if (s > 0 && (flags & MATERIAL_WHITE_LONE_MINOR)) {
+    const Bitboard wp = pieceSets[WHITE_PAWN], bp = pieceSets[BLACK_PAWN];
+    const int k = blackKingSquare;
+    if (pieceSets[WHITE_KNIGHT]) {
+      if ((wp == SquareBit(SQ_A7) && KingNear(k, SQ_A8)) || (wp == SquareBit(SQ_H7) && KingNear(k, SQ_H8))) s = 0;
+    } else if (pieceSets[WHITE_BISHOP_LIGHT] && !(wp & ~FILE_H) && KingNear(k, SQ_H8)) {
+      if (!((wp & SquareBit(SQ_H5)) && bp == (SquareBit(SQ_G7) | SquareBit(SQ_H6)))) s = 0;
+    } else if (pieceSets[WHITE_BISHOP_DARK] && !(wp & ~FILE_A) && KingNear(k, SQ_A8)) {
+      if (!((wp & SquareBit(SQ_A5)) && bp == (SquareBit(SQ_A6) | SquareBit(SQ_B7)))) s = 0;
+    }
+    if (!wp) s = 0;
+  } else if (s <= 0 && (flags & MATERIAL_BLACK_LONE_MINOR)) {
+    const Bitboard wp = pieceSets[WHITE_PAWN], bp = pieceSets[BLACK_PAWN];
+    const int k = whiteKingSquare;
+    if (pieceSets[BLACK_KNIGHT]) {
+      if ((bp == SquareBit(SQ_A2) && KingNear(k, SQ_A1)) || (bp == SquareBit(SQ_H2) && KingNear(k, SQ_H1))) s = 0;
+    } else if (pieceSets[BLACK_BISHOP_DARK] && !(bp & ~FILE_H) && KingNear(k, SQ_H1)) {
+      if (!((bp & SquareBit(SQ_H4)) && wp == (SquareBit(SQ_G2) | SquareBit(SQ_H3)))) s = 0;
+    } else if (pieceSets[BLACK_BISHOP_LIGHT] && !(bp & ~FILE_A) && KingNear(k, SQ_A1)) {
+      if (!((bp & SquareBit(SQ_A4)) && wp == (SquareBit(SQ_A3) | SquareBit(SQ_B2)))) s = 0;
+    }
+    if (!bp) s = 0;
+  }
+  return s;
+}
+
+inline void UpdateGain(const PlyState* ply, uint32_t lastMove) {
+  if (lastMove == 0 || ply == plyStack || (ply - 1)->lazyCount != 0) return;
+  if (sideToMove == 0)
+    UpdatePositionalGainWhite(Move(lastMove));
+  else
+    UpdatePositionalGainBlack(Move(lastMove));
+}
+
+}  // namespace
+
+void Evaluate(int32_t low, int32_t high, uint32_t lastMove) {
+  PlyState* ply = currentPly;
+  const bool hasParent = ply != plyStack;
+  int scale;
+  const int material = MaterialOfPosition(ply, &scale);
+  const uint8_t flags = ply->materialFlags;
+  const int phase = GamePhaseOf(ply->materialSignature);
+  const uint64_t key = ply->key;
+
+  // Cache: the upper 48 bits of the key must match.
+  const uint64_t cached = evalCache[key & EVAL_CACHE_SLOT_MASK];
+  if (((cached ^ key) & EVAL_CACHE_LOCK_MASK) == 0) {
+    const int v = int16_t(uint16_t(cached & 0xffff));
+    ply->lazyCount = 0;
+    ComputeAttackMaps();
+    ply->positionalEval = (sideToMove ? v : -v) - material;
+    ply->staticEval = v;
+    UpdateGain(ply, lastMove);
+    return;
+  }
+
+  PawnHashEntry* pawnEntry = nullptr;
+  if (phase == 0) {
+    if constexpr (PAWN_ENDING_READY) {
+      // The ending routine refreshes the slot itself.
+      PawnHashEntry* slot = &pawnHashTable[ply->pawnKey & PAWN_HASH_SLOT_MASK];
+      if (sideToMove)
+        EvaluatePawnEndingWhite(material, scale, slot);
+      else
+        EvaluatePawnEndingBlack(material, scale, slot);
+    } else {
+      ComputeAttackMaps();
+      ply->whiteXrayBlockers = 0;
+      ply->blackXrayBlockers = 0;
+      const PawnInputs pawns = CurrentPawnInputs(&pawnEntry);
+      const uint32_t acc = uint32_t(ply->pstScore) + pawns.pawnScore;
+      const int s = int((int64_t(BlendByPhase(acc, phase)) + material) * scale / 128);
+      ply->staticEval = sideToMove ? s : -s;
+    }
+    // A child that has pieces again (after a promotion) reads these two.
+    const int whiteView = sideToMove ? ply->staticEval : -ply->staticEval;
+    ply->positionalEval = whiteView - material;
+    ply->lazyCount = 0;
+    return;
+  }
+
+  PawnInputs pawns;
+  bool pawnsCurrent = false;
+  if (flags & (MATERIAL_WHITE_LONE_MINOR | MATERIAL_BLACK_LONE_MINOR)) {
+    pawns = CurrentPawnInputs(&pawnEntry);
+    pawnsCurrent = true;
+  }
+
+  // Lazy exit: the parent's positional score moved by the square-table change
+  // of the last move, tested against the window widened by the chain length.
+  const bool lazySkipped =
+      !hasParent || ((flags & MATERIAL_WHITE_LONE_MINOR) && pawns.whitePawnFiles <= 1) ||
+      ((flags & MATERIAL_BLACK_LONE_MINOR) && pawns.blackPawnFiles <= 1) || (flags & MATERIAL_BISHOP_KNIGHT_MATE);
+  if (!lazySkipped) {
+    const PlyState* parent = ply - 1;
+    const int to = int(lastMove & 63), from = int((lastMove >> 6) & 63);
+    const int piece = board[to];
+    uint32_t delta = uint32_t(PieceSquareTable[piece][to]) - uint32_t(PieceSquareTable[piece][from]);
+    if (ply->captured) delta -= uint32_t(PieceSquareTable[ply->captured][to]);
+    const int positional = parent->positionalEval + BlendByPhase(delta, phase);
+    const int64_t estimate = int64_t(positional) + material;
+    const int64_t e = sideToMove ? -estimate : estimate;
+    const int64_t margin = 16 * int64_t(parent->lazyCount);
+    if (e < int64_t(low) - margin || e > int64_t(high) + margin) {
+      ply->lazyCount = uint8_t(parent->lazyCount + 1);
+      ply->staticEval = int32_t(-e);
+      ply->positionalEval = positional;
+      ComputeAttackMaps();
+      return;
+    }
+  }
+
+  // Full evaluation.
+  if (!pawnsCurrent) pawns = CurrentPawnInputs(&pawnEntry);
+  uint32_t acc = uint32_t(ply->pstScore) + pawns.pawnScore;
+  if constexpr (PIECE_TERMS_READY) {
+    // The terms also fill the attack sets, checkers and blockers.
+    PieceTermsState terms;
+    acc += uint32_t(EvaluatePieceTerms(pawnEntry, &terms));
+    acc += uint32_t(EvaluateKingSafetyAndPassers(pawnEntry, &terms));
+  } else {
+    ComputeAttackMaps();
+  }
+
+  int s = BlendByPhase(acc, phase);
+  s = int((int64_t(s) + material) * scale / 128);
+
+  if (s > 0) {
+    s -= ((s < 100 ? s : 100) * pawns.whiteDrawWeight) / 64;
+  } else {
+    s += ((-s < 100 ? -s : 100) * pawns.blackDrawWeight) / 64;
+  }
+
+  if (flags & MATERIAL_BISHOP_KNIGHT_MATE) s = BishopKnightDrive(s);
+
+  const int n = ply->reversibleCount;
+  if (n > 50) {
+    // Past 114 the factor would turn negative and flip the score; it stops at 0.
+    const int factor = n < 114 ? 114 - n : 0;
+    s = (factor * s) / 64;
+  }
+
+  s = DrawnPatterns(s, flags);
+
+  ply->staticEval = sideToMove ? s : -s;
+  ply->positionalEval = s - material;
+  ply->lazyCount = 0;
+  evalCache[key & EVAL_CACHE_SLOT_MASK] = (key & EVAL_CACHE_LOCK_MASK) | uint16_t(ply->staticEval);
+
+  UpdateGain(ply, lastMove);
+}

@@ -1,0 +1,269 @@
+#include "eval/pawns.h"
+
+#include <cstdlib>
+
+#include "board/position.h"
+#include "board/tables.h"
+#include "core/color.h"
+#include "eval/king_shelter.h"
+
+PawnHashEntry* pawnHashTable = nullptr;
+
+bool AllocatePawnHashTable() {
+  if (pawnHashTable) return true;
+  pawnHashTable = static_cast<PawnHashEntry*>(std::calloc(PAWN_HASH_SIZE, sizeof(PawnHashEntry)));
+  return pawnHashTable != nullptr;
+}
+
+const Bitboard FileMask[8] = {
+    0x0101010101010101ULL, 0x0202020202020202ULL, 0x0404040404040404ULL, 0x0808080808080808ULL,
+    0x1010101010101010ULL, 0x2020202020202020ULL, 0x4040404040404040ULL, 0x8080808080808080ULL,
+};
+
+namespace {
+
+// Weight of a pawn on each square for the bishop-colour counts.
+constexpr uint8_t PawnSquareWeight[64] = {
+    0, 0, 0, 0, 0, 0, 0, 0,
+    1, 1, 2, 2, 2, 2, 1, 1,
+    1, 2, 3, 3, 3, 3, 2, 1,
+    1, 2, 3, 5, 5, 3, 2, 1,
+    1, 2, 3, 5, 5, 3, 2, 1,
+    1, 2, 3, 3, 3, 3, 2, 1,
+    1, 1, 2, 2, 2, 2, 1, 1,
+    0, 0, 0, 0, 0, 0, 0, 0,
+};
+
+// By relative rank 1..8 (slot 0 unused); a pawn standing on its last rank
+// (only a set-up can put it there) finds zeros.
+constexpr PackedScore P(int op, int eg) { return PackScore(op, eg); }
+constexpr PackedScore PassedPawnBonus[9] = {0, 0, 0, 0, P(10, 10), P(20, 25), P(40, 50), P(60, 75), 0};
+constexpr PackedScore ProtectedPasserBonus[9] = {0, 0, 0, 0, 0, P(5, 10), P(10, 15), P(15, 25), 0};
+constexpr PackedScore OutsidePasserBonus[9] = {0, 0, 0, 0, 0, P(2, 5), P(5, 10), P(10, 20), 0};
+constexpr PackedScore ConnectedPasserBonus[9] = {0, 0, 0, 0, 0, P(5, 10), P(10, 15), P(20, 30), 0};
+constexpr PackedScore CandidatePawnBonus[9] = {0, 0, 0, 0, P(5, 5), P(10, 12), P(20, 25), 0, 0};
+constexpr int PasserEnemyKingWeight[9] = {0, 0, 0, 0, 2, 4, 6, 10, 0};
+constexpr int PasserOwnKingWeight[9] = {0, 0, 0, 0, 1, 2, 3, 5, 0};
+
+constexpr int DrawFileFactor[9] = {6, 5, 4, 3, 2, 1, 0, 0, 0};
+
+constexpr int Abs(int x) { return x < 0 ? -x : x; }
+
+// King-to-square measure of the pawn evaluation: ranks count half when the
+// king stands in front of the square as seen from a pawn of colour Us.
+template <Color Us> int PawnDistance(int king, int target) {
+  const bool inFront = Us == White ? king > target : king < target;
+  const int dr = Abs(RankOf(target) - RankOf(king)) * (inFront ? 3 : 6);
+  const int df = Abs(FileOf(target) - FileOf(king)) * 6;
+  return dr > df ? dr : df;
+}
+
+// Squares of the next rank beside s toward Them (diagonally in front of a
+// pawn of colour Us on s), never wrapping round the board edge.
+template <Color Us> Bitboard DiagonallyInFront(int s) {
+  return Us == White ? BlackPawnAttackers[s] : WhitePawnAttackers[s];
+}
+
+struct PawnSideResult {
+  uint32_t score;  // packed, for the side itself
+  int light, dark;
+  int passedFiles;
+};
+
+// Step over the pawns of Us, lowest square first. minWhite and minBlack are
+// the running king-proximity minima over every pawn of both colours.
+template <Color Us> PawnSideResult EvaluatePawnsOf(int& minWhite, int& minBlack) {
+  constexpr Color Them = ColorTraits<Us>::Them;
+  using T = ColorTraits<Us>;
+  const Bitboard ours = pieceSets[T::pieceOffset + WHITE_PAWN];
+  const Bitboard theirs = pieceSets[ColorTraits<Them>::pieceOffset + WHITE_PAWN];
+  const Bitboard all = ours | theirs;
+  const int ownKing = Us == White ? whiteKingSquare : blackKingSquare;
+  const int enemyKing = Us == White ? blackKingSquare : whiteKingSquare;
+  const Bitboard* frontSpan = Us == White ? WhiteFrontSpan : BlackFrontSpan;
+  const Bitboard* passedMask = Us == White ? WhitePassedMask : BlackPassedMask;
+  const Bitboard* behindBeside = Us == White ? AdjacentFilesDownward : AdjacentFilesUpward;
+  const Bitboard* ourDefenders = Us == White ? WhitePawnAttackers : BlackPawnAttackers;
+  const Bitboard* theirAttackers = Us == White ? BlackPawnAttackers : WhitePawnAttackers;
+
+  PawnSideResult out{0, 0, 0, 0};
+  uint32_t score = 0;
+  Bitboard passedSoFar = 0;
+
+  for (Bitboard b = ours; b;) {
+    const int s = PopLowestBit(b);
+    const int f = FileOf(s), r = RankOf(s);
+    const int rr = T::RelativeRank(s) + 1;  // 1..8
+    const Bitboard bit = SquareBit(s);
+
+    int dw = PawnDistance<Us>(whiteKingSquare, s), db = PawnDistance<Us>(blackKingSquare, s);
+    if (dw < minWhite) minWhite = dw;
+    if (db < minBlack) minBlack = db;
+
+    // Shifted sets stand in for board[s +- 8], so a pawn on its last rank
+    // finds nothing in front of it.
+    const int weight = PawnSquareWeight[s] * ((T::PawnPush(bit) & theirs) ? 2 : 1);
+    if (bit & LIGHT_SQUARES)
+      out.light += weight;
+    else
+      out.dark += weight;
+
+    if (TwoFilesWest[s] & ours) {
+      const Bitboard sameOrAhead = Us == White ? RanksFrom[r] : RanksUpTo[r];
+      if (!(ours & FileMask[f - 1] & sameOrAhead)) score -= P(1, 2);
+    }
+
+    const bool doubled = (ours & FileWithoutSquare[s]) != 0;
+    const bool isolated = (ours & AdjacentFiles[f]) == 0;
+    bool backward = false;
+    if (!isolated && !(ours & behindBeside[s])) {
+      // Target: the square in front of the nearest own pawn beside it. That
+      // pawn stands further up the board, so this pawn is short of its last
+      // rank and every square looked at here is on the board.
+      int t;
+      if (ours & DiagonallyInFront<Us>(s))
+        t = s + T::pawnPush;
+      else if (ours & DiagonallyInFront<Us>(s + T::pawnPush))
+        t = s + 2 * T::pawnPush;
+      else
+        t = s + 3 * T::pawnPush;
+      backward = t >= 0 && t < 64 && (theirAttackers[t] & theirs) != 0;
+    }
+
+    if (frontSpan[s] & all) {
+      if (doubled) {
+        score -= P(2, 4);
+        if (isolated) score -= P(2, 4);
+      }
+      if (isolated)
+        score -= P(5, 8);
+      else if (backward)
+        score -= P(5, 5);
+      continue;
+    }
+    if (doubled) {
+      score -= P(4, 8);
+      if (isolated) score -= P(6, 10);
+    }
+    if (isolated)
+      score -= P(15, 20);
+    else if (backward)
+      score -= P(10, 15);
+
+    const Bitboard blockers = theirs & passedMask[s];
+    const Bitboard attackers = theirs & theirAttackers[s];
+    const bool passed =
+        !blockers || (blockers == attackers && PopCount(attackers) <= PopCount(ours & ourDefenders[s]));
+    if (!passed) {
+      score += CandidatePawnBonus[rr];
+      continue;
+    }
+
+    uint32_t v = PassedPawnBonus[rr];
+    if (ours & ourDefenders[s]) v += ProtectedPasserBonus[rr];
+    if (!(theirs & FilesWest[f]) || !(theirs & FilesEast[f])) v += OutsidePasserBonus[rr];
+    Bitboard partners = passedSoFar & AdjacentFilesNear[s];
+    for (int n = 0; partners && n < 2; ++n) {
+      const int p = PopLowestBit(partners);
+      v += ConnectedPasserBonus[T::RelativeRank(p) + 1] + ConnectedPasserBonus[rr];
+    }
+    score += v;
+    passedSoFar |= bit;
+    out.passedFiles |= 1 << f;
+
+    if (rr < 8) {
+      const int t = s + T::pawnPush;
+      score += uint32_t(PasserEnemyKingWeight[rr] * PawnDistance<Us>(enemyKing, t) -
+                        PasserOwnKingWeight[rr] * PawnDistance<Us>(ownKing, t));
+    }
+  }
+  out.score = score;
+  return out;
+}
+
+int Islands(Bitboard pawns) {
+  int count = 0;
+  bool inRun = false;
+  for (int f = 0; f < 8; ++f) {
+    const bool has = (pawns & FileMask[f]) != 0;
+    if (has && !inRun) ++count;
+    inRun = has;
+  }
+  return count;
+}
+
+int FileCount(Bitboard pawns) {
+  int n = 0;
+  for (int f = 0; f < 8; ++f) n += (pawns & FileMask[f]) != 0;
+  return n;
+}
+
+}  // namespace
+
+void EvaluatePawns(PawnHashEntry* entry) {
+  const Bitboard white = pieceSets[WHITE_PAWN], black = pieceSets[BLACK_PAWN];
+  uint32_t score = 0;
+
+  score -= uint32_t(Islands(white)) * 3u;
+  score += uint32_t(Islands(black)) * 3u;
+
+  int minWhite = 1 << 20, minBlack = 1 << 20;
+  const PawnSideResult w = EvaluatePawnsOf<White>(minWhite, minBlack);
+  const PawnSideResult b = EvaluatePawnsOf<Black>(minWhite, minBlack);
+  score += w.score - b.score;
+
+  entry->whiteLightPawns = uint8_t(w.light);
+  entry->whiteDarkPawns = uint8_t(w.dark);
+  entry->blackLightPawns = uint8_t(b.light);
+  entry->blackDarkPawns = uint8_t(b.dark);
+  entry->whitePassedFiles = uint8_t(w.passedFiles);
+  entry->blackPassedFiles = uint8_t(b.passedFiles);
+
+  const int whiteFiles = FileCount(white), blackFiles = FileCount(black);
+  int whiteOnly = 0, blackOnly = 0;
+  for (int f = 0; f < 8; ++f) {
+    const bool hw = (white & FileMask[f]) != 0, hb = (black & FileMask[f]) != 0;
+    whiteOnly += hw && !hb;
+    blackOnly += hb && !hw;
+  }
+  entry->whitePawnFiles = uint8_t(whiteFiles);
+  entry->blackPawnFiles = uint8_t(blackFiles);
+  entry->whiteDrawWeight = uint8_t(DrawFileFactor[whiteFiles] * DrawFileFactor[whiteOnly]);
+  entry->blackDrawWeight = uint8_t(DrawFileFactor[blackFiles] * DrawFileFactor[blackOnly]);
+
+  if (white | black) score += uint32_t(minBlack - minWhite);
+
+  // Loose enemy pawns beside a king.
+  const Bitboard whitePawnAttacks =
+      ((white & 0x00fefefefefefefeULL) << 7) | ((white & 0xffff7f7f7f7f7f7fULL) << 9);
+  const Bitboard blackPawnAttacks =
+      ((black >> 7) & 0x00fefefefefefefeULL) | ((black >> 9) & 0x007f7f7f7f7f7f7fULL);
+  if (KingAttacks[whiteKingSquare] & black & ~blackPawnAttacks) score += P(0, 5);
+  if (KingAttacks[blackKingSquare] & white & ~whitePawnAttacks) score -= P(0, 5);
+
+  const uint8_t castling = currentPly->castling;
+  if (castling & WHITE_SHORT) score += P(5, 0);
+  if (castling & WHITE_LONG) score += P(5, 0);
+  if (castling & BLACK_SHORT) score -= P(5, 0);
+  if (castling & BLACK_LONG) score -= P(5, 0);
+
+  entry->pawnScore = PackedScore(score);
+  entry->key = currentPly->pawnKey;
+
+  // A king that may still castle is credited with the castled shelter + 5
+  // when that is better.
+  int ws = KingShelterWhite(whiteKingSquare);
+  if ((castling & WHITE_SHORT) && KingShelterWhite(SQ_G1) + 5 < ws) ws = KingShelterWhite(SQ_G1) + 5;
+  if ((castling & WHITE_LONG) && KingShelterWhite(SQ_C1) + 5 < ws) ws = KingShelterWhite(SQ_C1) + 5;
+  int bs = KingShelterBlack(blackKingSquare);
+  if ((castling & BLACK_SHORT) && KingShelterBlack(SQ_G8) + 5 < bs) bs = KingShelterBlack(SQ_G8) + 5;
+  if ((castling & BLACK_LONG) && KingShelterBlack(SQ_C8) + 5 < bs) bs = KingShelterBlack(SQ_C8) + 5;
+  entry->whiteShelter = PackScore(ws, 0);
+  entry->blackShelter = PackScore(bs, 0);
+}
+
+PawnHashEntry* CurrentPawnEntry() {
+  PawnHashEntry* entry = &pawnHashTable[currentPly->pawnKey & PAWN_HASH_SLOT_MASK];
+  if (entry->key != currentPly->pawnKey) EvaluatePawns(entry);
+  return entry;
+}

@@ -1,0 +1,6 @@
+#include "eval/pieces.h"
+
+PackedScore EvaluatePieceTerms(const PawnHashEntry* pawnEntry, PieceTermsState* state) {
+  *state = PieceTermsState{};
+  return 0;
+}

@@ -1,0 +1,36 @@
+// Program entry: the banner, the start-up tables in dependency order, a new
+// game, then the command loop for the life of the process.
+#include <cstdio>
+#include <cstdlib>
+
+#include "board/capture_gen.h"
+#include "board/setup.h"
+#include "board/tables.h"
+#include "core/variant.h"
+#include "eval/material.h"
+#include "eval/pst.h"
+#include "platform/platform.h"
+#include "protocol/search_control.h"
+#include "protocol/uci.h"
+#include "search/history.h"
+#include "search/transposition.h"
+
+int main() {
+  PrintBanner();
+  if (variant::kPosixOptions) {
+    processorCount = int32_t(ProcessorCount());
+    ponderOption = 0;
+    ponderhitMode = 2;
+    hashSizeMegabytes = 256;
+  }
+  // The resize exits with a message when not even the smallest table fits.
+  ResizeHashTable(variant::kPosixOptions ? 256 : 128);
+  ResetHistory();
+  InitCaptureOrderScores();
+  InitBitboardTables();  // ends with the hashing keys
+  InitMaterialTable();
+  InitPieceSquareTables();
+  // NewGame sets up the start position, which needs every table above.
+  NewGame(true);
+  for (;;) ReadAndDispatchLine();
+}

@@ -1,0 +1,42 @@
+// Search-control state shared by the "go" parser, the search and the output,
+// and the periodic check and abort that end a search early.
+#pragma once
+
+#include <csetjmp>
+#include <cstdint>
+
+#include "core/types.h"
+
+extern uint8_t searching;
+extern jmp_buf searchAbortJump;
+extern uint8_t pondering;
+extern uint8_t analysisMode;
+extern int32_t depthLimit;
+extern int64_t hardTimeLimit;
+extern int64_t targetTime;
+extern int64_t targetTimeQuarter;
+extern int64_t targetTimeThreeQuarters;
+extern int64_t timeBudget;
+extern float timeRatio;
+extern int64_t clockStart;
+extern int64_t searchStartTime;
+extern int64_t lastInfoTime;
+extern int64_t cpuTimeMark;
+extern int32_t processorCount;
+extern uint8_t cpuloadPending;
+extern int32_t bestMove;
+extern int32_t bestScore;
+extern int32_t bestDepth;
+extern int32_t ponderMove;
+extern int32_t previousIterationScore;
+extern int32_t previousSearchDepth;
+extern int32_t instantMoveAllowed;
+extern uint8_t easyMove;
+extern uint8_t scoreDropped;
+extern uint8_t rootFailHigh;
+extern uint8_t newGamePending;
+extern uint8_t inputClosed;        // standard input reached its end
+
+void CheckTimeAndInput(int32_t iterationPlies);
+void AbortSearch(int32_t ignored);
+void PrintInfoTime(int64_t elapsed);

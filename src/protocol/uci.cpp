@@ -1,0 +1,150 @@
+// The command loop: reading input lines, dispatching the UCI commands, the
+// options and the "uci" reply.
+#include "protocol/uci.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/fen.h"
+#include "board/position.h"
+#include "board/setup.h"
+#include "core/variant.h"
+#include "platform/platform.h"
+#include "protocol/go.h"
+#include "protocol/search_control.h"
+#include "search/driver.h"
+#include "search/transposition.h"
+
+uint8_t ponderOption = 0;
+// The reference builds hold no mode until the first "uci"; the POSIX build
+// sets its options once at start-up.
+int32_t ponderhitMode = 0;
+int32_t hashSizeMegabytes = 256;
+
+constexpr int LINE_LIMIT = 65535;  // characters per line, newline included
+
+void PrintBanner() {
+  if (variant::kPosixOptions) {
+    // A line-output call: one more newline follows the banner.
+    puts(ENGINE_NAME "\n" __DATE__ " " __TIME__ "\n" ENGINE_BANNER_NOTES);
+  } else {
+    printf("%s", ENGINE_NAME "\n" __DATE__ " " __TIME__ "\n" ENGINE_BANNER_NOTES);
+  }
+  fflush(stdout);
+}
+
+void ParseErrorHook(const char* format, ...) { (void)format; }
+
+void ReadAndDispatchLine() {
+  static char line[LINE_LIMIT + 1];
+  int length = ReadInputLine(line, LINE_LIMIT);
+  if (length < 0) {
+    // End of input: idle, it ends the program as "quit" does; during a
+    // search the input is marked closed and the search runs to its end.
+    if (!searching) exit(0);
+    return;
+  }
+  if (line[length - 1] != '\n') {
+    if (length == LINE_LIMIT) {
+      // Longer than the limit: drop the whole line, never its pieces.
+      while (ReadInputLine(line, LINE_LIMIT) == LINE_LIMIT && line[LINE_LIMIT - 1] != '\n') {
+      }
+      return;
+    }
+    // A last line without its newline keeps all its characters.
+  } else {
+    line[length - 1] = 0;
+  }
+  DispatchCommand(line);
+}
+
+static void HandleSetOption(char* line) {
+  AbortSearch(0);
+  char* name = strstr(line, "name ");
+  char* value = strstr(line, "value ");
+  if (!name || !value || name >= value) return;
+  value[-1] = 0;  // may be the blank of "name " itself: the name is then empty
+  name += 5;
+  value += 6;
+  if (!strcmp(name, "Ponder")) {
+    if (!strcmp(value, "true") || !strcmp(value, "yes") || !strcmp(value, "1")) ponderOption = 1;
+    if (!strcmp(value, "false") || !strcmp(value, "no") || !strcmp(value, "0")) ponderOption = 0;
+  }
+  if (!strcmp(name, "Move on Ponderhit")) {
+    if (!strcmp(value, "Never")) ponderhitMode = 1;
+    if (!strcmp(value, "Sometimes")) ponderhitMode = 2;
+    if (!strcmp(value, "Always")) ponderhitMode = 3;
+  }
+  if (!strcmp(name, "Hash")) {
+    // Out-of-range text saturates here and is then ignored with the rest.
+    long long n = strtoll(value, nullptr, 10);
+    if (n < 4 || n > 16384) return;
+    if (variant::kPosixOptions) {
+      if (n == hashSizeMegabytes) return;
+      hashSizeMegabytes = int32_t(n);
+    }
+    ResizeHashTable(int32_t(n));
+  }
+}
+
+void DispatchCommand(char* line) {
+  if (!strcmp(line, "ponderhit")) {
+    pondering = 0;
+    if (ponderhitMode == 3) AbortSearch(0);
+    else if (ponderhitMode == 2) {
+      if (easyMove) AbortSearch(0);
+    } else if (ponderhitMode == 1) {
+      clockStart = WallClockMicros() - 10000;
+    }
+  }
+  if (!strcmp(line, "quit")) exit(0);
+  if (!strcmp(line, "stop")) AbortSearch(0);
+  if (!strcmp(line, "isready")) {
+    if (variant::kPosixOptions) puts("readyok");
+    else printf("readyok\n");
+    fflush(stdout);
+  }
+  if (!strcmp(line, "ucinewgame")) {
+    AbortSearch(0);
+    NewGame(true);
+  }
+  if (searching) return;
+  if (!strncmp(line, "setoption", 9)) HandleSetOption(line);
+  if (!strncmp(line, "go", 2)) {
+    ParseGoAndAllotTime(line);
+    if (positionReady) {
+      RunSearch();
+    } else {
+      // A position that cannot be searched still gets an answer at once.
+      printf("bestmove NULL\n");
+      fflush(stdout);
+    }
+  }
+  if (!strncmp(line, "position", 8)) {
+    // The ninth byte is skipped whatever it is; "position" alone gives "".
+    char* text = line[8] ? line + 9 : line + 8;
+    PositionCommand(text);
+  }
+  if (!strcmp(line, "uci")) AnswerUci();
+}
+
+void AnswerUci() {
+  if (!variant::kPosixOptions) {
+    processorCount = int32_t(ProcessorCount());
+    ponderOption = 0;
+    ponderhitMode = 2;
+  }
+  printf("id name %s\n", ENGINE_NAME);
+  printf("id author The Orvanel team\n");
+  printf("id date January 2027\n");
+  printf("id copyright Free to use, study and share\n");
+  printf("id thanks Everyone who tested the engine\n");
+  printf("id dedication To chess players everywhere\n");
+  printf("option name Hash type spin default %d min 4 max 16384\n",
+         variant::kPosixOptions ? int(hashSizeMegabytes) : 128);
+  printf("option name Ponder type check default false\n");
+  printf("option name Move on Ponderhit type combo var Never var Sometimes var Always default Sometimes\n");
+  printf("uciok\n");
+  fflush(stdout);
+}

@@ -1,0 +1,15 @@
+// Entry, input loop, command dispatcher and options.
+#pragma once
+
+#include <cstdint>
+
+extern uint8_t ponderOption;
+extern int32_t ponderhitMode;      // 0 no mode, 1 Never, 2 Sometimes, 3 Always
+extern int32_t hashSizeMegabytes;  // POSIX build only
+
+void PrintBanner();
+void ReadAndDispatchLine();
+void DispatchCommand(char* line);
+void AnswerUci();
+// Where the position and "go" parsers send their complaints: prints nothing.
+void ParseErrorHook(const char* format, ...);

@@ -1,0 +1,4 @@
+#include "search/driver.h"
+
+// Filled in with the search.
+void RunSearch() {}

@@ -1,0 +1,86 @@
+// Perft through the engine's own generators and legality protocol: make,
+// attack maps, reject when the mover's king is attacked, take back.
+#pragma once
+
+#include <cstdint>
+
+#include "board/capture_gen.h"
+#include "board/make_move.h"
+#include "board/position.h"
+#include "board/quiet_gen.h"
+#include "eval/attacks.h"
+
+// Every pseudo-legal move of side Us, covering the position exactly once:
+// evasions in check, otherwise all captures and then the quiet moves.
+template <Color Us> MoveEntry* GenerateAllMoves(MoveEntry* list) {
+  typedef GenSide<Us> S;
+  if (S::OwnCheckers(currentPly)) return GenerateEvasions<Us>(list, ~Bitboard(0));
+  return GenerateQuietMoves<Us>(GenerateCaptures<Us>(list, pieceSets[S::ENEMY_SET]));
+}
+
+// Makes the move; returns false (with the move taken back) when it leaves
+// the mover's king in check. The attack maps of the new record are current.
+template <Color Us> bool MakeIfLegal(Move move) {
+  MakeMove<Us>(move);
+  ComputeAttackMaps();
+  if (GenSide<Us>::OwnCheckers(currentPly)) {
+    UndoMove<Us>(move);
+    return false;
+  }
+  return true;
+}
+
+template <Color Us> uint64_t PerftWalk(int depth) {
+  MoveEntry list[MOVE_LIST_SIZE];
+  MoveEntry* end = GenerateAllMoves<Us>(list);
+  uint64_t nodes = 0;
+  for (MoveEntry* p = list; p < end; p++) {
+    Move move = Move(*p & MOVE_MASK);
+    if (!MakeIfLegal<Us>(move)) continue;
+    nodes += depth <= 1 ? 1 : PerftWalk<ColorTraits<Us>::Them>(depth - 1);
+    UndoMove<Us>(move);
+  }
+  return nodes;
+}
+
+// Perft of the current position, whose attack maps must be current.
+inline uint64_t Perft(int depth) {
+  if (depth <= 0) return 1;
+  return sideToMove ? PerftWalk<White>(depth) : PerftWalk<Black>(depth);
+}
+
+// The colour-mirrored FEN: ranks flipped, colours and side swapped, rights
+// and en passant square mirrored. Counts and generated sets must not change.
+#include <algorithm>
+#include <cctype>
+#include <string>
+inline std::string MirrorFen(const std::string& fen) {
+  std::string fields[6];
+  size_t pos = 0;
+  for (int i = 0; i < 6 && pos <= fen.size(); i++) {
+    size_t next = fen.find(' ', pos);
+    if (next == std::string::npos) next = fen.size();
+    fields[i] = fen.substr(pos, next - pos);
+    pos = next + 1;
+  }
+  std::string ranks[8], placement;
+  int r = 0;
+  for (char c : fields[0]) {
+    if (c == '/') r++;
+    else if (r < 8) ranks[r] += char(isupper(c) ? tolower(c) : toupper(c));
+  }
+  for (int i = 7; i >= 0; i--) placement += ranks[i] + (i ? "/" : "");
+  std::string rights;
+  for (char c : std::string("kqKQ"))
+    if (fields[2].find(c) != std::string::npos) rights += char(isupper(c) ? tolower(c) : toupper(c));
+  std::sort(rights.begin(), rights.end(), [](char a, char b) {
+    return std::string("KQkq").find(a) < std::string("KQkq").find(b);
+  });
+  if (rights.empty()) rights = "-";
+  std::string ep = fields[3];
+  if (ep.size() == 2) ep[1] = char('1' + ('8' - ep[1]));
+  std::string out = placement + (fields[1] == "w" ? " b " : " w ") + rights + " " + ep;
+  out += " " + (fields[4].empty() ? std::string("0") : fields[4]);
+  out += " " + (fields[5].empty() ? std::string("1") : fields[5]);
+  return out;
+}

@@ -1,0 +1,87 @@
+// Test-only placement of a FEN board into the global position without the
+// full set-up: board, piece sets, occupancy layouts, king squares, side to
+// move and the record's castling rights. Enough for the pawn, shelter and
+// piece terms, which read nothing else.
+#pragma once
+
+#include <cstring>
+#include <string>
+
+#include "board/position.h"
+#include "board/tables.h"
+#include "core/types.h"
+
+namespace eval_test {
+
+inline int CodeOfLetter(char c, int sq) {
+  const bool light = (LIGHT_SQUARES >> sq) & 1;
+  switch (c) {
+    case 'P': return WHITE_PAWN;
+    case 'N': return WHITE_KNIGHT;
+    case 'K': return WHITE_KING;
+    case 'B': return light ? WHITE_BISHOP_LIGHT : WHITE_BISHOP_DARK;
+    case 'R': return WHITE_ROOK;
+    case 'Q': return WHITE_QUEEN;
+    case 'p': return BLACK_PAWN;
+    case 'n': return BLACK_KNIGHT;
+    case 'k': return BLACK_KING;
+    case 'b': return light ? BLACK_BISHOP_LIGHT : BLACK_BISHOP_DARK;
+    case 'r': return BLACK_ROOK;
+    case 'q': return BLACK_QUEEN;
+  }
+  return EMPTY;
+}
+
+// placement: the first FEN field; castling: bits 1 K, 2 Q, 4 k, 8 q.
+inline void Place(const std::string& placement, int castling = 0, bool whiteToMove = true) {
+  std::memset(board, 0, sizeof board);
+  std::memset(pieceSets, 0, sizeof pieceSets);
+  occupied = occupiedByFile = occupiedByAntiDiagonal = occupiedByDiagonal = 0;
+  whiteKingSquare = blackKingSquare = 0;
+  int rank = 7, file = 0;
+  for (char c : placement) {
+    if (c == '/') {
+      --rank;
+      file = 0;
+    } else if (c >= '1' && c <= '8') {
+      file += c - '0';
+    } else {
+      const int sq = rank * 8 + file++;
+      const int code = CodeOfLetter(c, sq);
+      board[sq] = uint8_t(code);
+      pieceSets[code] |= SquareBit(sq);
+      pieceSets[code & 8] |= SquareBit(sq);
+      occupied |= SquareBit(sq);
+      occupiedByFile |= uint64_t(1) << FileLayoutIndex[sq];
+      occupiedByAntiDiagonal |= uint64_t(1) << AntiDiagonalLayoutIndex[sq];
+      occupiedByDiagonal |= uint64_t(1) << DiagonalLayoutIndex[sq];
+      if (code == WHITE_KING) whiteKingSquare = uint8_t(sq);
+      if (code == BLACK_KING) blackKingSquare = uint8_t(sq);
+    }
+  }
+  sideToMove = whiteToMove ? 1 : 0;
+  currentPly = &plyStack[0];
+  currentPly->castling = uint8_t(castling);
+}
+
+// The colour mirror of a placement: ranks reversed, case swapped.
+inline std::string MirrorPlacement(const std::string& placement) {
+  std::string ranks[8];
+  int r = 0;
+  for (char c : placement) {
+    if (c == '/')
+      ++r;
+    else
+      ranks[r] += char(c >= 'a' ? c - 32 : (c >= 'A' && c <= 'Z' ? c + 32 : c));
+  }
+  std::string out;
+  for (int i = 7; i >= 0; --i) {
+    out += ranks[i];
+    if (i) out += '/';
+  }
+  return out;
+}
+
+inline int MirrorCastling(int c) { return ((c & 3) << 2) | ((c >> 2) & 3); }
+
+}  // namespace eval_test

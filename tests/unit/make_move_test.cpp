@@ -1,0 +1,695 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "board/make_move.h"
+#include "board/position.h"
+#include "board/tables.h"
+#include "board/zobrist.h"
+#include "eval/gain.h"
+#include "eval/material.h"
+#include "eval/pst.h"
+#include "search/history.h"
+#include "test_support.h"
+
+// Loads a FEN into the global position with every derived field composed
+// here from its definition, independently of the engine's set-up. Shared
+// with the exchange-test file.
+void MakeTestLoadFen(const char* fen);
+
+namespace {
+
+int CodeOfLetter(char c) {
+  switch (c) {
+    case 'P': return WHITE_PAWN;
+    case 'N': return WHITE_KNIGHT;
+    case 'K': return WHITE_KING;
+    case 'B': return WHITE_BISHOP_LIGHT;
+    case 'R': return WHITE_ROOK;
+    case 'Q': return WHITE_QUEEN;
+    case 'p': return BLACK_PAWN;
+    case 'n': return BLACK_KNIGHT;
+    case 'k': return BLACK_KING;
+    case 'b': return BLACK_BISHOP_LIGHT;
+    case 'r': return BLACK_ROOK;
+    case 'q': return BLACK_QUEEN;
+  }
+  return -1;
+}
+
+// Everything composed from board, side, castling and epSquare alone.
+struct Scratch {
+  Bitboard sets[16];
+  Bitboard occ, occFile, occAnti, occDiag;
+  int whiteKing, blackKing;
+  uint64_t key, pawnKey;
+  uint32_t signature;
+  uint32_t pst;
+};
+
+Scratch ComposeFromBoard(uint8_t castling, uint8_t ep) {
+  Scratch s;
+  std::memset(&s, 0, sizeof s);
+  s.whiteKing = s.blackKing = -1;
+  for (int sq = 0; sq < 64; ++sq) {
+    const int c = board[sq];
+    if (!c) continue;
+    s.sets[c] |= SquareBit(sq);
+    s.sets[c & 8] |= SquareBit(sq);
+    s.occ |= SquareBit(sq);
+    s.occFile |= uint64_t(1) << FileLayoutIndex[sq];
+    s.occAnti |= uint64_t(1) << AntiDiagonalLayoutIndex[sq];
+    s.occDiag |= uint64_t(1) << DiagonalLayoutIndex[sq];
+    s.key ^= pieceKeys[c][sq];
+    if ((c & 7) == PAWN || (c & 7) == KING) s.pawnKey ^= pieceKeys[c][sq];
+    if (c == WHITE_KING) s.whiteKing = sq;
+    if (c == BLACK_KING) s.blackKing = sq;
+    s.signature += uint32_t(MaterialIncrement[c]);
+    s.pst += uint32_t(PieceSquareTable[c][sq]);
+  }
+  s.key ^= castlingKeys[castling];
+  if (ep) s.key ^= epKeys[ep & 7];
+  if (sideToMove) s.key ^= sideKey;
+  s.pawnKey ^= castlingKeys[castling] ^ PAWN_KEY_CONSTANT;
+  return s;
+}
+
+// A FEN board with bishops given their square-colour codes.
+void FillBoard(const char* placement) {
+  std::memset(board, 0, sizeof board);
+  int rank = 7, file = 0;
+  for (const char* p = placement; *p && *p != ' '; ++p) {
+    if (*p == '/') {
+      --rank, file = 0;
+    } else if (*p >= '1' && *p <= '8') {
+      file += *p - '0';
+    } else {
+      int code = CodeOfLetter(*p);
+      const int sq = rank * 8 + file;
+      if ((code & 7) == BISHOP_LIGHT && (SquareBit(sq) & DARK_SQUARES)) ++code;
+      board[sq] = uint8_t(code);
+      ++file;
+    }
+  }
+}
+
+}  // namespace
+
+void MakeTestLoadFen(const char* fen) {
+  EnsureEngineInitialised();
+  FillBoard(fen);
+  const char* p = std::strchr(fen, ' ');
+  std::string side = "w", rights = "-", epText = "-";
+  int halfMoves = 0;
+  if (p) {
+    char a[8] = "w", b[8] = "-", c[8] = "-";
+    std::sscanf(p, "%7s %7s %7s %d", a, b, c, &halfMoves);
+    side = a, rights = b, epText = c;
+  }
+  sideToMove = side == "w" ? 1 : 0;
+  uint8_t castling = 0;
+  for (char r : rights) {
+    if (r == 'K') castling |= WHITE_SHORT;
+    if (r == 'Q') castling |= WHITE_LONG;
+    if (r == 'k') castling |= BLACK_SHORT;
+    if (r == 'q') castling |= BLACK_LONG;
+  }
+  uint8_t ep = 0;
+  if (epText.size() == 2) ep = uint8_t((epText[1] - '1') * 8 + (epText[0] - 'a'));
+
+  std::memset(plyStack, 0, sizeof plyStack);
+  currentPly = plyStack;
+  Scratch s = ComposeFromBoard(castling, ep);
+  std::memcpy(pieceSets, s.sets, sizeof pieceSets);
+  occupied = s.occ;
+  occupiedByFile = s.occFile;
+  occupiedByAntiDiagonal = s.occAnti;
+  occupiedByDiagonal = s.occDiag;
+  whiteKingSquare = uint8_t(s.whiteKing);
+  blackKingSquare = uint8_t(s.blackKing);
+  currentPly->key = s.key;
+  currentPly->pawnKey = s.pawnKey;
+  currentPly->materialSignature = s.signature;
+  currentPly->pstScore = PackedScore(s.pst);
+  currentPly->castling = castling;
+  currentPly->reversibleCount = uint8_t(halfMoves);
+  currentPly->epSquare = ep;
+  repetitionHeight = 0;
+  repetitionKeys[0] = s.key;
+  positionReady = 1;
+}
+
+namespace {
+
+// ---- a small pseudo-legal generator of the test's own -----------------------
+// King captures are left out (the make never sees one); castling needs only
+// the right, the king and rook at home and the squares between empty.
+bool OnBoard(int f, int r) { return f >= 0 && f < 8 && r >= 0 && r < 8; }
+bool Own(int code, int side) { return code && ((code & 8) == 0) == (side == 1); }
+bool EnemyNonKing(int code, int side) { return code && !Own(code, side) && (code & 7) != KING; }
+
+std::vector<Move> PseudoLegalMoves() {
+  std::vector<Move> moves;
+  const int side = sideToMove;
+  const int up = side ? 1 : -1;
+  auto add = [&](int from, int to, int kind) { moves.push_back(MakeMoveValue(from, to, kind)); };
+  auto addPawn = [&](int from, int to) {
+    if (RankOf(to) == 0 || RankOf(to) == 7)
+      for (int k = MOVE_PROMOTE_KNIGHT; k <= MOVE_PROMOTE_QUEEN; ++k) add(from, to, k);
+    else
+      add(from, to, MOVE_ORDINARY);
+  };
+  static const int knight[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
+  static const int king[8][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+  for (int from = 0; from < 64; ++from) {
+    const int code = board[from];
+    if (!Own(code, side)) continue;
+    const int f = FileOf(from), r = RankOf(from);
+    const int kind = code & 7;
+    if (kind == PAWN) {
+      const int one = from + 8 * up;
+      if (!board[one]) {
+        addPawn(from, one);
+        const int startRank = side ? 1 : 6;
+        if (r == startRank && !board[one + 8 * up]) add(from, one + 8 * up, MOVE_ORDINARY);
+      }
+      for (int df = -1; df <= 1; df += 2) {
+        if (!OnBoard(f + df, r + up)) continue;
+        const int to = from + 8 * up + df;
+        if (EnemyNonKing(board[to], side)) addPawn(from, to);
+        if (currentPly->epSquare && to == currentPly->epSquare) add(from, to, MOVE_EN_PASSANT);
+      }
+    } else if (kind == KNIGHT || kind == KING) {
+      const int(*d)[2] = kind == KNIGHT ? knight : king;
+      for (int i = 0; i < 8; ++i) {
+        if (!OnBoard(f + d[i][0], r + d[i][1])) continue;
+        const int to = from + d[i][1] * 8 + d[i][0];
+        if (!board[to] || EnemyNonKing(board[to], side)) add(from, to, MOVE_ORDINARY);
+      }
+    } else {
+      for (int i = 0; i < 8; ++i) {
+        const bool diagonal = (king[i][0] != 0) && (king[i][1] != 0);
+        if (diagonal && kind == ROOK) continue;
+        if (!diagonal && (kind == BISHOP_LIGHT || kind == BISHOP_DARK)) continue;
+        for (int n = 1;; ++n) {
+          const int tf = f + n * king[i][0], tr = r + n * king[i][1];
+          if (!OnBoard(tf, tr)) break;
+          const int to = tr * 8 + tf;
+          if (!board[to]) {
+            add(from, to, MOVE_ORDINARY);
+            continue;
+          }
+          if (EnemyNonKing(board[to], side)) add(from, to, MOVE_ORDINARY);
+          break;
+        }
+      }
+    }
+  }
+  const int home = side ? SQ_E1 : SQ_E8;
+  const int ownKing = side ? WHITE_KING : BLACK_KING, ownRook = side ? WHITE_ROOK : BLACK_ROOK;
+  const uint8_t rights = currentPly->castling;
+  if (board[home] == ownKing) {
+    if ((rights & (side ? WHITE_SHORT : BLACK_SHORT)) && board[home + 3] == ownRook && !board[home + 1] &&
+        !board[home + 2])
+      add(home, home + 2, MOVE_CASTLING);
+    if ((rights & (side ? WHITE_LONG : BLACK_LONG)) && board[home - 4] == ownRook && !board[home - 1] &&
+        !board[home - 2] && !board[home - 3])
+      add(home, home - 2, MOVE_CASTLING);
+  }
+  return moves;
+}
+
+// ---- snapshots ----------------------------------------------------------------
+struct Snapshot {
+  uint8_t board[64];
+  Bitboard sets[16];
+  Bitboard occ, occFile, occAnti, occDiag;
+  uint8_t side, whiteKing, blackKing;
+  PlyState* ply;
+  PlyState record;
+  int32_t height;
+  uint64_t topKey;
+};
+
+Snapshot Take() {
+  Snapshot s;
+  std::memset(&s, 0, sizeof s);
+  std::memcpy(s.board, board, sizeof board);
+  std::memcpy(s.sets, pieceSets, sizeof pieceSets);
+  s.occ = occupied, s.occFile = occupiedByFile, s.occAnti = occupiedByAntiDiagonal, s.occDiag = occupiedByDiagonal;
+  s.side = sideToMove, s.whiteKing = whiteKingSquare, s.blackKing = blackKingSquare;
+  s.ply = currentPly;
+  std::memcpy(&s.record, currentPly, sizeof(PlyState));
+  s.height = repetitionHeight;
+  s.topKey = repetitionKeys[repetitionHeight];
+  return s;
+}
+
+void ExpectRestored(const Snapshot& s, const std::string& where) {
+  EXPECT_EQ(0, std::memcmp(s.board, board, sizeof board)) << where;
+  EXPECT_EQ(0, std::memcmp(s.sets, pieceSets, sizeof pieceSets)) << where;
+  EXPECT_EQ(s.occ, occupied) << where;
+  EXPECT_EQ(s.occFile, occupiedByFile) << where;
+  EXPECT_EQ(s.occAnti, occupiedByAntiDiagonal) << where;
+  EXPECT_EQ(s.occDiag, occupiedByDiagonal) << where;
+  EXPECT_EQ(s.side, sideToMove) << where;
+  EXPECT_EQ(s.whiteKing, whiteKingSquare) << where;
+  EXPECT_EQ(s.blackKing, blackKingSquare) << where;
+  EXPECT_EQ(s.ply, currentPly) << where;
+  EXPECT_EQ(0, std::memcmp(&s.record, currentPly, sizeof(PlyState))) << where;
+  EXPECT_EQ(s.height, repetitionHeight) << where;
+  EXPECT_EQ(s.topKey, repetitionKeys[repetitionHeight]) << where;
+}
+
+std::string MoveText(Move m) {
+  std::string t;
+  t += char('a' + FileOf(MoveFrom(m)));
+  t += char('1' + RankOf(MoveFrom(m)));
+  t += char('a' + FileOf(MoveTo(m)));
+  t += char('1' + RankOf(MoveTo(m)));
+  if (MoveKind(m) >= 4) t += "nbrq"[MoveKind(m) - 4];
+  return t;
+}
+
+// The child record after `move`, checked against everything composed from
+// scratch and against the parent by the rules of a move.
+void ExpectChildConsistent(const PlyState& parent, const Snapshot& before, Move move, const std::string& where) {
+  const PlyState& ply = *currentPly;
+  Scratch s = ComposeFromBoard(ply.castling, ply.epSquare);
+  EXPECT_EQ(0, std::memcmp(s.sets, pieceSets, sizeof pieceSets)) << where;
+  EXPECT_EQ(s.occ, occupied) << where;
+  EXPECT_EQ(s.occFile, occupiedByFile) << where;
+  EXPECT_EQ(s.occAnti, occupiedByAntiDiagonal) << where;
+  EXPECT_EQ(s.occDiag, occupiedByDiagonal) << where;
+  EXPECT_EQ(s.whiteKing, whiteKingSquare) << where;
+  EXPECT_EQ(s.blackKing, blackKingSquare) << where;
+  EXPECT_EQ(s.key, ply.key) << where;
+  EXPECT_EQ(s.pawnKey, ply.pawnKey) << where;
+  EXPECT_EQ(s.signature & 0x7fffffffu, ply.materialSignature & 0x7fffffffu) << where;
+  // Bit 31 never clears by a move.
+  if (parent.materialSignature & MATERIAL_OUT_OF_TABLE) {
+    EXPECT_TRUE(ply.materialSignature & MATERIAL_OUT_OF_TABLE) << where;
+  }
+  EXPECT_EQ(s.pst, uint32_t(ply.pstScore)) << where;
+  EXPECT_EQ(repetitionKeys[repetitionHeight], ply.key) << where;
+  EXPECT_EQ(before.height + 1, repetitionHeight) << where;
+  EXPECT_EQ(before.ply + 1, currentPly) << where;
+  EXPECT_EQ(before.side ^ 1, sideToMove) << where;
+  EXPECT_EQ(move, ply.lastMove) << where;
+
+  const int from = MoveFrom(move), to = MoveTo(move), kind = MoveKind(move);
+  const int piece = before.board[from];
+  const int victim = kind == MOVE_EN_PASSANT ? 0 : before.board[to];
+  EXPECT_EQ(victim, ply.captured) << where;
+  EXPECT_EQ(parent.castling & CastlingMask[from] & CastlingMask[to], ply.castling) << where;
+  const bool resets = victim || (piece & 7) == PAWN || kind == MOVE_CASTLING;
+  EXPECT_EQ(resets ? 0 : uint8_t(parent.reversibleCount + 1), ply.reversibleCount) << where;
+  // The en passant square only after a double push that an enemy pawn can take.
+  int ep = 0;
+  if ((piece & 7) == PAWN && (from ^ to) == 16) {
+    const int enemyPawn = piece == WHITE_PAWN ? BLACK_PAWN : WHITE_PAWN;
+    const int f = FileOf(to);
+    if ((f > 0 && board[to - 1] == enemyPawn) || (f < 7 && board[to + 1] == enemyPawn)) ep = (from + to) / 2;
+  }
+  EXPECT_EQ(ep, ply.epSquare) << where;
+}
+
+// Pseudo-random walk of fixed seed: at every node, make and take back every
+// generated move with full checks, then descend along one of them.
+void WalkAndCheck(const char* fen, int plies, uint32_t seed) {
+  MakeTestLoadFen(fen);
+  uint32_t rng = seed;
+  std::vector<Move> line;
+  std::vector<Snapshot> snapshots;
+  for (int depth = 0; depth < plies; ++depth) {
+    std::vector<Move> moves = PseudoLegalMoves();
+    if (moves.empty()) break;
+    const Snapshot before = Take();
+    const PlyState parent = *currentPly;
+    for (Move m : moves) {
+      const std::string where = std::string(fen) + " ply " + std::to_string(depth) + " " + MoveText(m);
+      if (sideToMove) MakeMoveWhite(m);
+      else MakeMoveBlack(m);
+      ExpectChildConsistent(parent, before, m, where);
+      if (sideToMove) UndoMoveBlack(m);
+      else UndoMoveWhite(m);
+      ExpectRestored(before, where + " (take-back)");
+      if (::testing::Test::HasFailure()) return;
+    }
+    rng = rng * 1664525u + 1013904223u;
+    const Move chosen = moves[(rng >> 8) % moves.size()];
+    snapshots.push_back(before);
+    line.push_back(chosen);
+    if (sideToMove) MakeMoveWhite(chosen);
+    else MakeMoveBlack(chosen);
+  }
+  // Unwind the whole line through the dispatcher.
+  while (!line.empty()) {
+    UndoMove(line.back());
+    ExpectRestored(snapshots.back(), std::string(fen) + " unwinding " + MoveText(line.back()));
+    line.pop_back();
+    snapshots.pop_back();
+  }
+}
+
+TEST(MakeMove, RandomWalksKeepEveryDerivedFieldAndTakeBackRestoresAll) {
+  const char* fens[] = {
+      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+      "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+      "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+      "r2q1rk1/pP1p2pp/Q4n2/bbp1p3/Np6/1B3NBn/pPPP1PPP/R3K2R b KQ - 0 1",
+      "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+      // Promotions both ways, with captures onto the corners.
+      "r3k2r/1P4P1/8/3pP3/8/8/1p4p1/R3K2R w KQkq d6 0 1",
+      "r3k2r/1P4P1/8/8/4pP2/8/1p4p1/R3K2R b KQkq f3 0 1",
+  };
+  uint32_t seed = 12345;
+  for (const char* fen : fens) {
+    for (int walk = 0; walk < 6; ++walk) {
+      WalkAndCheck(fen, 40, seed += 7919);
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+}
+
+// ---- single behaviours --------------------------------------------------------
+
+TEST(MakeMove, DoublePushSetsEnPassantOnlyBesideAnEnemyPawn) {
+  MakeTestLoadFen("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1");
+  const uint64_t parentKey = currentPly->key;
+  MakeMoveWhite(MakeMoveValue(SQ_E2, SQ_E4));
+  EXPECT_EQ(0, currentPly->epSquare);
+  UndoMoveWhite(MakeMoveValue(SQ_E2, SQ_E4));
+  EXPECT_EQ(parentKey, currentPly->key);
+
+  MakeTestLoadFen("4k3/8/8/8/3p4/8/4P3/4K3 w - - 0 1");
+  MakeMoveWhite(MakeMoveValue(SQ_E2, SQ_E4));
+  EXPECT_EQ(SQ_E3, currentPly->epSquare);
+  // Any following move clears it, with its key.
+  const uint64_t withEp = currentPly->key;
+  MakeMoveBlack(MakeMoveValue(SQ_E8, SQ_D8));
+  EXPECT_EQ(0, currentPly->epSquare);
+  EXPECT_EQ(withEp ^ epKeys[4] ^ sideKey ^ pieceKeys[BLACK_KING][SQ_E8] ^ pieceKeys[BLACK_KING][SQ_D8],
+            currentPly->key);
+}
+
+TEST(MakeMove, EnPassantCaptureRecordsNoVictimAndRestoresThePawn) {
+  MakeTestLoadFen("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1");
+  const Snapshot before = Take();
+  const Move m = MakeMoveValue(SQ_E5, SQ_D6, MOVE_EN_PASSANT);
+  MakeMoveWhite(m);
+  EXPECT_EQ(0, currentPly->captured);
+  EXPECT_EQ(EMPTY, board[SQ_D5]);
+  EXPECT_EQ(WHITE_PAWN, board[SQ_D6]);
+  EXPECT_EQ(0u, pieceSets[BLACK_PAWN]);
+  EXPECT_EQ(uint32_t(MaterialIncrement[WHITE_PAWN]), currentPly->materialSignature);
+  UndoMoveWhite(m);
+  ExpectRestored(before, "e.p. take-back");
+
+  MakeTestLoadFen("4k3/8/8/8/3pP3/8/8/4K3 b - e3 0 1");
+  const Snapshot black = Take();
+  const Move b = MakeMoveValue(SQ_D4, SQ_E3, MOVE_EN_PASSANT);
+  MakeMoveBlack(b);
+  EXPECT_EQ(EMPTY, board[SQ_E4]);
+  EXPECT_EQ(0u, pieceSets[WHITE_PAWN]);
+  UndoMoveBlack(b);
+  ExpectRestored(black, "black e.p. take-back");
+}
+
+TEST(MakeMove, CastlingRightsFollowTheMaskOfBothSquares) {
+  struct Case {
+    const char* fen;
+    Move move;
+    int rights;
+  } cases[] = {
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", MakeMoveValue(SQ_E1, SQ_E2), 12},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", MakeMoveValue(SQ_H1, SQ_H8), 10},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", MakeMoveValue(SQ_A1, SQ_A8), 5},
+      // A capture on h8 removes black's short right whatever stood there.
+      {"r3k2n/8/8/8/8/8/8/R3K2R w KQq - 0 1", MakeMoveValue(SQ_H1, SQ_H8), 10},
+      {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", MakeMoveValue(SQ_E8, SQ_C8, MOVE_CASTLING), 3},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", MakeMoveValue(SQ_E1, SQ_G1, MOVE_CASTLING), 12},
+  };
+  for (const Case& c : cases) {
+    MakeTestLoadFen(c.fen);
+    if (sideToMove) MakeMoveWhite(c.move);
+    else MakeMoveBlack(c.move);
+    EXPECT_EQ(c.rights, currentPly->castling) << c.fen << " " << MoveText(c.move);
+  }
+}
+
+TEST(MakeMove, CastlingMovesTheRookAndResetsTheCounter) {
+  struct Case {
+    const char* fen;
+    Move move;
+    int rookFrom, rookTo, rook;
+  } cases[] = {
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 7 1", MakeMoveValue(SQ_E1, SQ_G1, MOVE_CASTLING), SQ_H1, SQ_F1, WHITE_ROOK},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 7 1", MakeMoveValue(SQ_E1, SQ_C1, MOVE_CASTLING), SQ_A1, SQ_D1, WHITE_ROOK},
+      {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 7 1", MakeMoveValue(SQ_E8, SQ_G8, MOVE_CASTLING), SQ_H8, SQ_F8, BLACK_ROOK},
+      {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 7 1", MakeMoveValue(SQ_E8, SQ_C8, MOVE_CASTLING), SQ_A8, SQ_D8, BLACK_ROOK},
+  };
+  for (const Case& c : cases) {
+    MakeTestLoadFen(c.fen);
+    const Snapshot before = Take();
+    const PlyState parent = *currentPly;
+    if (sideToMove) MakeMoveWhite(c.move);
+    else MakeMoveBlack(c.move);
+    ExpectChildConsistent(parent, before, c.move, c.fen);
+    EXPECT_EQ(EMPTY, board[c.rookFrom]);
+    EXPECT_EQ(c.rook, board[c.rookTo]);
+    EXPECT_EQ(0, currentPly->reversibleCount);
+    UndoMove(c.move);
+    ExpectRestored(before, c.fen);
+  }
+}
+
+TEST(MakeMove, PromotionCodesAndTheOutOfTableBit) {
+  struct Case {
+    const char* fen;
+    Move move;
+    int code;
+    bool outOfTable;
+  } cases[] = {
+      {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", MakeMoveValue(SQ_A7, SQ_A8, MOVE_PROMOTE_BISHOP), WHITE_BISHOP_LIGHT, false},
+      {"4k3/1P6/8/8/8/8/8/4K3 w - - 0 1", MakeMoveValue(SQ_B7, SQ_B8, MOVE_PROMOTE_BISHOP), WHITE_BISHOP_DARK, false},
+      {"4k3/1P6/8/8/8/8/8/N3K3 w - - 0 1", MakeMoveValue(SQ_B7, SQ_B8, MOVE_PROMOTE_KNIGHT), WHITE_KNIGHT, true},
+      {"4k3/1P6/8/8/8/8/8/N3K3 w - - 0 1", MakeMoveValue(SQ_B7, SQ_B8, MOVE_PROMOTE_QUEEN), WHITE_QUEEN, false},
+      {"2r1k3/1P6/8/8/8/8/8/4K3 w - - 0 1", MakeMoveValue(SQ_B7, SQ_C8, MOVE_PROMOTE_ROOK), WHITE_ROOK, false},
+      {"4k3/8/8/8/8/8/p7/4K3 b - - 0 1", MakeMoveValue(SQ_A2, SQ_A1, MOVE_PROMOTE_BISHOP), BLACK_BISHOP_DARK, false},
+      {"4k3/8/8/8/8/8/1p6/4K3 b - - 0 1", MakeMoveValue(SQ_B2, SQ_B1, MOVE_PROMOTE_BISHOP), BLACK_BISHOP_LIGHT, false},
+      {"3qk3/8/8/8/8/8/1p6/4K3 b - - 0 1", MakeMoveValue(SQ_B2, SQ_B1, MOVE_PROMOTE_QUEEN), BLACK_QUEEN, true},
+  };
+  for (const Case& c : cases) {
+    MakeTestLoadFen(c.fen);
+    const Snapshot before = Take();
+    const PlyState parent = *currentPly;
+    if (sideToMove) MakeMoveWhite(c.move);
+    else MakeMoveBlack(c.move);
+    ExpectChildConsistent(parent, before, c.move, c.fen);
+    EXPECT_EQ(c.code, board[MoveTo(c.move)]) << c.fen;
+    EXPECT_EQ(c.outOfTable, (currentPly->materialSignature & MATERIAL_OUT_OF_TABLE) != 0) << c.fen;
+    UndoMove(c.move);
+    ExpectRestored(before, c.fen);
+  }
+}
+
+TEST(MakeMove, ReversibleCounterCountsQuietPieceMovesAndWraps) {
+  MakeTestLoadFen("4k3/8/8/8/8/8/8/R3K3 w - - 41 1");
+  MakeMoveWhite(MakeMoveValue(SQ_A1, SQ_A5));
+  EXPECT_EQ(42, currentPly->reversibleCount);
+  MakeTestLoadFen("4k3/8/8/8/8/8/8/R3K3 w - - 255 1");
+  MakeMoveWhite(MakeMoveValue(SQ_A1, SQ_A5));
+  EXPECT_EQ(0, currentPly->reversibleCount);
+  MakeTestLoadFen("p3k3/8/8/8/8/8/8/R3K3 w - - 41 1");
+  MakeMoveWhite(MakeMoveValue(SQ_A1, SQ_A8));
+  EXPECT_EQ(0, currentPly->reversibleCount);
+}
+
+TEST(MakeMove, NodeCountersAndTheUncountedMake) {
+  MakeTestLoadFen("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
+  const Move w = MakeMoveValue(SQ_A1, SQ_A2), b = MakeMoveValue(SQ_E8, SQ_D8);
+  struct Case {
+    uint64_t before, after;
+  } cases[] = {{0, 1}, {4095, 4095}, {4096, 4097}, {4097, 4097}, {8191, 8191}, {12288, 12289}};
+  for (const Case& c : cases) {
+    whiteNodes = c.before;
+    MakeMoveUncounted(w);
+    EXPECT_EQ(c.after, whiteNodes) << c.before;
+    blackNodes = c.before;
+    MakeMoveUncounted(b);
+    EXPECT_EQ(c.before, blackNodes) << c.before;
+    UndoMove(b);
+    UndoMove(w);
+  }
+  blackNodes = 0;
+  MakeMoveUncounted(w);
+  MakeMoveUncounted(b);
+  EXPECT_EQ(0u, blackNodes);
+  UndoMove(b);
+  UndoMove(w);
+
+  whiteNodes = 10, blackNodes = 20;
+  MakeMoveWhite(w);
+  MakeMoveBlack(b);
+  EXPECT_EQ(11u, whiteNodes);
+  EXPECT_EQ(21u, blackNodes);
+  UndoMoveBlack(b);
+  UndoMoveWhite(w);
+  EXPECT_EQ(11u, whiteNodes);
+}
+
+TEST(MakeMove, NullMoveAndItsInlineTakeBack) {
+  MakeTestLoadFen("4k3/8/8/8/3pP3/8/8/4K3 b - e3 9 1");
+  PlyState* parent = currentPly;
+  parent->staticEval = 37;
+  parent->positionalEval = -12;
+  parent->lazyCount = 2;
+  parent->materialFlags = 0xff;
+  parent->whiteAttacks = 0x1234;
+  parent->blackXrayBlockers = 0x5678;
+  parent->whiteKingCheckers = 0;
+  parent->blackKingCheckers = 0;
+  // A stale checker left in the slot by an earlier occupant must not survive.
+  (parent + 1)->whiteKingCheckers = 0xffff;
+  (parent + 1)->blackKingCheckers = 0xffff;
+  (parent + 1)->materialFlags = 0xfc;
+  const Snapshot before = Take();
+  const uint64_t nulls = nullNodes;
+
+  MakeNullMove();
+  const PlyState& child = *currentPly;
+  EXPECT_EQ(parent + 1, currentPly);
+  EXPECT_EQ(nulls + 1, nullNodes);
+  EXPECT_EQ(1, sideToMove);
+  EXPECT_EQ(0, child.epSquare);
+  EXPECT_EQ(10, child.reversibleCount);
+  EXPECT_EQ(-42, child.staticEval);
+  EXPECT_EQ(-12, child.positionalEval);
+  EXPECT_EQ(2, child.lazyCount);
+  EXPECT_EQ(0, child.materialFlags & 3);
+  EXPECT_EQ(0xfc, child.materialFlags);
+  EXPECT_EQ(0, child.lastMove);
+  EXPECT_EQ(parent->captured, child.captured);
+  EXPECT_EQ(0x1234u, child.whiteAttacks);
+  EXPECT_EQ(0x5678u, child.blackXrayBlockers);
+  EXPECT_EQ(0u, child.whiteKingCheckers);
+  EXPECT_EQ(0u, child.blackKingCheckers);
+  EXPECT_EQ(0xff, parent->savedMaterialFlags);
+  EXPECT_EQ(parent->key ^ sideKey ^ epKeys[4], child.key);
+  EXPECT_EQ(parent->pawnKey, child.pawnKey);
+  EXPECT_EQ(child.key, repetitionKeys[repetitionHeight]);
+  EXPECT_EQ(before.height + 1, repetitionHeight);
+  Scratch s = ComposeFromBoard(child.castling, child.epSquare);
+  EXPECT_EQ(s.key, child.key);
+
+  // A move right after the null move, taken back, then the null move's
+  // take-back as its callers do it.
+  const Move m = MakeMoveValue(SQ_E1, SQ_E2);
+  const Snapshot mid = Take();
+  MakeMoveWhite(m);
+  UndoMoveWhite(m);
+  ExpectRestored(mid, "move after null");
+  --repetitionHeight;
+  sideToMove ^= 1;
+  --currentPly;
+  currentPly->materialFlags = currentPly->savedMaterialFlags;
+  PlyState expected = before.record;
+  expected.savedMaterialFlags = 0xff;
+  EXPECT_EQ(0, std::memcmp(&expected, currentPly, sizeof(PlyState)));
+  EXPECT_EQ(0, std::memcmp(before.board, board, sizeof board));
+  EXPECT_EQ(0, std::memcmp(before.sets, pieceSets, sizeof pieceSets));
+  EXPECT_EQ(before.side, sideToMove);
+  EXPECT_EQ(before.height, repetitionHeight);
+}
+
+// ---- the move statistics that make and search keep ---------------------------
+
+TEST(History, RaiseLowerAndKillers) {
+  EnsureEngineInitialised();
+  ResetHistory();
+  for (int p = 0; p < 16; ++p)
+    for (int sq = 0; sq < 64; ++sq) ASSERT_EQ(2048, HistoryTable[p][sq]);
+  RaiseHistory(WHITE_KING, SQ_G1, 2);
+  EXPECT_EQ(2048 + 494, HistoryTable[WHITE_KING][SQ_G1]);
+  LowerHistory(BLACK_KNIGHT, SQ_F6, 2);
+  EXPECT_EQ(2048 - 16, HistoryTable[BLACK_KNIGHT][SQ_F6]);
+  LowerHistory(WHITE_PAWN, SQ_E4, 16);
+  EXPECT_EQ(2048 - 128, HistoryTable[WHITE_PAWN][SQ_E4]);
+  RaiseHistory(WHITE_ROOK, SQ_D1, 256);
+  EXPECT_EQ(65280, HistoryTable[WHITE_ROOK][SQ_D1]);
+  // Deeper nodes count as 256, so no entry wraps through 16 bits.
+  RaiseHistory(WHITE_ROOK, SQ_D1, 400);
+  EXPECT_EQ(65280, HistoryTable[WHITE_ROOK][SQ_D1]);
+  RaiseHistory(WHITE_QUEEN, SQ_D1, 1000);
+  EXPECT_EQ(65280, HistoryTable[WHITE_QUEEN][SQ_D1]);
+  LowerHistory(WHITE_QUEEN, SQ_D1, 1000);
+  EXPECT_EQ(0, HistoryTable[WHITE_QUEEN][SQ_D1]);
+  ResetHistory();
+  EXPECT_EQ(2048, HistoryTable[WHITE_KING][SQ_G1]);
+
+  PlyState ply;
+  std::memset(&ply, 0, sizeof ply);
+  const Move a = MakeMoveValue(SQ_G1, SQ_F3), b = MakeMoveValue(SQ_E2, SQ_E4);
+  UpdateKillers(&ply, a);
+  EXPECT_EQ(a, ply.killer1);
+  EXPECT_EQ(0, ply.killer2);
+  UpdateKillers(&ply, a);
+  EXPECT_EQ(a, ply.killer1);
+  EXPECT_EQ(0, ply.killer2);
+  UpdateKillers(&ply, b);
+  EXPECT_EQ(b, ply.killer1);
+  EXPECT_EQ(a, ply.killer2);
+  UpdateKillers(&ply, a);  // the second killer swaps to the front
+  EXPECT_EQ(a, ply.killer1);
+  EXPECT_EQ(b, ply.killer2);
+}
+
+TEST(PositionalGain, RisesAtOnceAndFadesByOne) {
+  ClearPositionalGains();
+  std::memset(board, 0, sizeof board);
+  currentPly = plyStack + 1;
+  PlyState& parent = plyStack[0];
+  PlyState& child = plyStack[1];
+  child.captured = 0;
+  const Move m = MakeMoveValue(SQ_G1, SQ_F3);
+  board[SQ_F3] = WHITE_KNIGHT;
+  const int index = GainIndex(WHITE_KNIGHT, m);
+  EXPECT_EQ(WHITE_KNIGHT * 4095 + SQ_G1 * 64 + SQ_F3, index);
+  const struct {
+    int delta, entry;
+  } white[] = {{30, 30}, {10, 29}, {29, 29}, {45, 45}, {-100, 44}};
+  for (const auto& c : white) {
+    parent.positionalEval = 1000;
+    child.positionalEval = 1000 + c.delta;
+    UpdatePositionalGainWhite(m);
+    EXPECT_EQ(c.entry, GainTable[index]) << c.delta;
+  }
+  // Black gains when white's view falls; a first loss only fades the entry.
+  const Move n = MakeMoveValue(SQ_G8, SQ_F6);
+  board[SQ_F6] = BLACK_KNIGHT;
+  const int blackIndex = GainIndex(BLACK_KNIGHT, n);
+  parent.positionalEval = 0;
+  child.positionalEval = 12;
+  UpdatePositionalGainBlack(n);
+  EXPECT_EQ(-1, GainTable[blackIndex]);
+  child.positionalEval = -20;
+  UpdatePositionalGainBlack(n);
+  EXPECT_EQ(20, GainTable[blackIndex]);
+  // A capture changes nothing.
+  child.captured = WHITE_PAWN;
+  child.positionalEval = -90;
+  UpdatePositionalGainBlack(n);
+  EXPECT_EQ(20, GainTable[blackIndex]);
+  ClearPositionalGains();
+  EXPECT_EQ(0, GainTable[blackIndex]);
+  EXPECT_EQ(0, GainTable[index]);
+  currentPly = plyStack;
+}
+
+}  // namespace

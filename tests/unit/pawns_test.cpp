@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "eval/pawns.h"
+#include "eval_board_helper.h"
+#include "test_support.h"
+
+namespace {
+
+PawnHashEntry Evaluated(const std::string& placement, int castling = 0) {
+  eval_test::Place(placement, castling);
+  currentPly->pawnKey = 0x1234;
+  PawnHashEntry e;
+  EvaluatePawns(&e);
+  return e;
+}
+
+TEST(PawnTable, EntryIsThirtyTwoBytes) { EXPECT_EQ(sizeof(PawnHashEntry), 32u); }
+
+TEST(Pawns, StartPosition) {
+  EnsureEngineInitialised();
+  const PawnHashEntry e = Evaluated("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", 15);
+  EXPECT_EQ(e.key, 0x1234u);
+  EXPECT_EQ(e.pawnScore, PackScore(0, 0));
+  EXPECT_EQ(e.whiteLightPawns, 6);
+  EXPECT_EQ(e.whiteDarkPawns, 6);
+  EXPECT_EQ(e.blackLightPawns, 6);
+  EXPECT_EQ(e.blackDarkPawns, 6);
+  EXPECT_EQ(e.whitePassedFiles, 0);
+  EXPECT_EQ(e.blackPassedFiles, 0);
+  EXPECT_EQ(e.whiteDrawWeight, 0);
+  EXPECT_EQ(e.blackDrawWeight, 0);
+  EXPECT_EQ(e.whiteShelter, PackScore(10, 0));
+  EXPECT_EQ(e.blackShelter, PackScore(10, 0));
+  EXPECT_EQ(e.whitePawnFiles, 8);
+  EXPECT_EQ(e.blackPawnFiles, 8);
+}
+
+TEST(Pawns, NoPawns) {
+  EnsureEngineInitialised();
+  const PawnHashEntry e = Evaluated("4k3/8/8/8/8/8/8/4K3");
+  EXPECT_EQ(e.pawnScore, 0);
+  EXPECT_EQ(e.whiteDrawWeight, 36);
+  EXPECT_EQ(e.blackDrawWeight, 36);
+  EXPECT_EQ(e.whitePawnFiles, 0);
+  EXPECT_EQ(e.blackPawnFiles, 0);
+}
+
+TEST(Pawns, LoneWhitePawnOnE4) {
+  EnsureEngineInitialised();
+  // island (0,3), isolated on an open file (15,20), passed (10,10),
+  // king race 2 x 9 - 1 x 24, proximity 12 - 18.
+  const PawnHashEntry e = Evaluated("4k3/8/8/8/4P3/8/8/4K3");
+  EXPECT_EQ(e.pawnScore, PackScore(-5, -25));
+  EXPECT_EQ(e.whiteLightPawns, 5);
+  EXPECT_EQ(e.whiteDarkPawns, 0);
+  EXPECT_EQ(e.whitePassedFiles, 0x10);
+  EXPECT_EQ(e.blackPassedFiles, 0);
+  EXPECT_EQ(e.whiteDrawWeight, 25);
+  EXPECT_EQ(e.blackDrawWeight, 36);
+  EXPECT_EQ(e.whiteShelter, PackScore(129, 0));
+  EXPECT_EQ(e.whitePawnFiles, 1);
+}
+
+TEST(Pawns, IsolatedDoubledPairOnOpenFile) {
+  EnsureEngineInitialised();
+  // White e3, e4, king a1, black king h8 (worked by hand):
+  //   island -(0,3); rear e3 on a closed file -(2,4) -(2,4) -(5,8);
+  //   front e4 -(4,8) -(6,10) -(15,20), passed (10,10), race 2 x 18 - 24;
+  //   proximity 18 - 24.
+  const PawnHashEntry e = Evaluated("7k/8/8/8/4P3/4P3/8/K7");
+  EXPECT_EQ(e.pawnScore, PackScore(-24, -41));
+  EXPECT_EQ(e.whiteLightPawns, 5);
+  EXPECT_EQ(e.whiteDarkPawns, 3);
+  EXPECT_EQ(e.whiteShelter, PackScore(150, 0));
+  EXPECT_EQ(e.blackShelter, PackScore(150, 0));
+}
+
+TEST(Pawns, BlockedPawnsCountTwice) {
+  EnsureEngineInitialised();
+  const PawnHashEntry e = Evaluated("4k3/8/8/4p3/4P3/8/8/4K3");
+  EXPECT_EQ(e.whiteLightPawns, 10);  // e4, weight 5, a black pawn in front
+  EXPECT_EQ(e.blackDarkPawns, 10);   // e5, weight 5, a white pawn in front
+}
+
+TEST(Pawns, PassedByDefenderCount) {
+  EnsureEngineInitialised();
+  // d5 attacked by e6 only and defended by c4: passed.
+  EXPECT_TRUE(Evaluated("4k3/8/4p3/3P4/2P5/8/8/4K3").whitePassedFiles & 0x08);
+  // Two attackers against one defender: not passed.
+  EXPECT_FALSE(Evaluated("4k3/8/2p1p3/3P4/2P5/8/8/4K3").whitePassedFiles & 0x08);
+  // A blocker ahead on the file: not passed, whatever defends it.
+  EXPECT_FALSE(Evaluated("4k3/3p4/4p3/3P4/2P1P3/8/8/4K3").whitePassedFiles & 0x08);
+}
+
+TEST(Pawns, CastlingRightsAndCastledShelter) {
+  EnsureEngineInitialised();
+  // King on e1 behind d2, e2, f2 -> 10 already; rights add (5,0) each.
+  const PawnHashEntry none = Evaluated("4k3/pppppppp/8/8/8/8/PPPPPPPP/4K3", 0);
+  const PawnHashEntry white = Evaluated("4k3/pppppppp/8/8/8/8/PPPPPPPP/4K3", 3);
+  EXPECT_EQ(white.pawnScore - none.pawnScore, PackScore(10, 0));
+  // An exposed king on e1 that may still castle short is credited with the
+  // shelter of g1 + 5.
+  const PawnHashEntry exposed = Evaluated("4k3/pppppppp/8/8/8/8/PPP3PP/4K3", 0);
+  const PawnHashEntry canCastle = Evaluated("4k3/pppppppp/8/8/8/8/PPP3PP/4K3", WHITE_SHORT);
+  eval_test::Place("4k3/pppppppp/8/8/8/8/PPP3PP/4K3");
+  // g1 behind g2, h2 with no f-pawn: own 30 (f) + 0 + 0, diagonal 8, no storm.
+  EXPECT_EQ(canCastle.whiteShelter, PackScore(30 + 8 + 5, 0));
+  EXPECT_GT(exposed.whiteShelter, canCastle.whiteShelter);
+}
+
+// Everything in the entry is the colour mirror of the mirrored structure.
+TEST(Pawns, ColourMirror) {
+  EnsureEngineInitialised();
+  const struct {
+    const char* placement;
+    int castling;
+  } cases[] = {
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", 15},
+      {"r3k2r/pp3ppp/2p5/3pP3/3P4/8/PP3PPP/R3K2R", 5},
+      {"4k3/8/4p3/3P4/2P5/8/8/4K3", 0},
+      {"8/5pk1/6p1/1P2P3/P7/6P1/5K2/8", 0},
+      {"8/p1p5/1p6/P1P5/7p/4k2P/6P1/2K5", 0},
+      {"2k5/1pp4p/p5p1/P2P4/1P3pP1/5P1P/8/6K1", 0},
+      {"8/1P3p2/8/8/2p5/8/p4PP1/3K1k2", 0},
+      {"k7/P7/1P6/8/6p1/7p/7P/7K", 0},
+      {"4k3/p6p/1p4p1/8/8/1P4P1/P6P/4K3", 2},
+      {"3k4/8/1p1p1p2/2P1P3/1P1P1P2/8/8/3K4", 0},
+  };
+  for (const auto& c : cases) {
+    const PawnHashEntry a = Evaluated(c.placement, c.castling);
+    const PawnHashEntry m =
+        Evaluated(eval_test::MirrorPlacement(c.placement), eval_test::MirrorCastling(c.castling));
+    SCOPED_TRACE(c.placement);
+    EXPECT_EQ(a.pawnScore, -m.pawnScore);
+    // A square keeps its colour under the file-preserving rank flip only on
+    // alternate ranks, so the light count of one side becomes the dark count
+    // of the other.
+    EXPECT_EQ(a.whiteLightPawns, m.blackDarkPawns);
+    EXPECT_EQ(a.whiteDarkPawns, m.blackLightPawns);
+    EXPECT_EQ(a.blackLightPawns, m.whiteDarkPawns);
+    EXPECT_EQ(a.blackDarkPawns, m.whiteLightPawns);
+    EXPECT_EQ(a.whitePassedFiles, m.blackPassedFiles);
+    EXPECT_EQ(a.blackPassedFiles, m.whitePassedFiles);
+    EXPECT_EQ(a.whiteDrawWeight, m.blackDrawWeight);
+    EXPECT_EQ(a.blackDrawWeight, m.whiteDrawWeight);
+    EXPECT_EQ(a.whiteShelter, m.blackShelter);
+    EXPECT_EQ(a.blackShelter, m.whiteShelter);
+    EXPECT_EQ(a.whitePawnFiles, m.blackPawnFiles);
+    EXPECT_EQ(a.blackPawnFiles, m.whitePawnFiles);
+  }
+}
+
+// Edge-file pawns whose "diagonally in front" squares would wrap round the
+// board: the backward test looks only at the real neighbouring files.
+TEST(Pawns, BackwardTargetDoesNotWrap) {
+  EnsureEngineInitialised();
+  // White a3 with b4 ahead beside it, and a black pawn on h4 that a wrapped
+  // reading would take for a neighbour: the a-pawn's target is a4, attacked
+  // by the black b5 pawn -> backward. With b5 gone it is not.
+  const PawnHashEntry backward = Evaluated("4k3/8/8/1p6/1P5p/P7/8/4K3");
+  const PawnHashEntry free = Evaluated("4k3/8/8/8/1P5p/P7/8/4K3");
+  const PawnHashEntry backwardMirror = Evaluated(eval_test::MirrorPlacement("4k3/8/8/1p6/1P5p/P7/8/4K3"));
+  EXPECT_EQ(backward.pawnScore, -backwardMirror.pawnScore);
+  EXPECT_NE(backward.pawnScore, free.pawnScore);
+}
+
+TEST(PawnTable, ProbeRefillsOnlyStaleEntries) {
+  EnsureEngineInitialised();
+  ASSERT_TRUE(AllocatePawnHashTable());
+  eval_test::Place("4k3/8/8/8/4P3/8/8/4K3");
+  currentPly->pawnKey = 0xabcdef0000000007ULL;
+  PawnHashEntry* e = CurrentPawnEntry();
+  EXPECT_EQ(e, &pawnHashTable[7]);
+  EXPECT_EQ(e->key, currentPly->pawnKey);
+  EXPECT_EQ(e->pawnScore, PackScore(-5, -25));
+  // Same key: used as stored, even though the board changed.
+  e->pawnScore = 777;
+  eval_test::Place("4k3/8/8/8/8/8/8/4K3");
+  currentPly->pawnKey = 0xabcdef0000000007ULL;
+  EXPECT_EQ(CurrentPawnEntry()->pawnScore, 777);
+  // Another key in the same slot: recomputed in place.
+  currentPly->pawnKey = 0x1111110000000007ULL;
+  EXPECT_EQ(CurrentPawnEntry(), &pawnHashTable[7]);
+  EXPECT_EQ(pawnHashTable[7].pawnScore, 0);
+}
+
+}  // namespace
