@@ -40,11 +40,11 @@ constexpr uint32_t CAPTURE_KNIGHT_BONUS = 0x1a000000;
 constexpr uint32_t EVASION_QUEEN_BONUS = 0x20000000;
 
 inline uint32_t Entry(int from, int to, int kind = MOVE_ORDINARY) {
-  return uint32_t(kind << 12) | uint32_t(from << 6) | uint32_t(to);
+  return MakeMoveValue(from, to, kind);
 }
 
-// Every destination of `reach` in `mask`, scored by the mover's row and the
-// piece standing there.
+// One entry per square of dest, scored by the mover's row at the piece
+// standing there (column 0 for an empty square).
 inline MoveEntry* AddPieceMoves(MoveEntry* list, const uint32_t* row, int from, Bitboard dest) {
   while (dest) {
     int to = PopLowestBit(dest);
@@ -173,12 +173,13 @@ template <Color Us> MoveEntry* GenerateEvasions(MoveEntry* list, Bitboard target
     const Bitboard checkerBit = SquareBit(checker);
     const Bitboard ownPawns = pieceSets[S::PAWN_CODE];
 
-    // Pawn captures of the checker, the one toward the h-file first.
+    // Pawn captures of the checker, the one toward the h-file first: it
+    // stands on the lower file of the same rank, so ascending order gives
+    // it first. The table keeps a checker on the far ranks from indexing
+    // off the board.
     if (block & checkerBit) {
-      int froms[2] = {FileOf(checker) != 0 ? checker - S::H_CAPTURE : -1,
-                      FileOf(checker) != 7 ? checker - S::A_CAPTURE : -1};
-      for (int from : froms) {
-        if (from < 0 || board[from] != S::PAWN_CODE) continue;
+      for (Bitboard capturers = S::OwnPawnAttackers(checker) & ownPawns; capturers;) {
+        int from = PopLowestBit(capturers);
         uint32_t score = pawnRow[board[checker]];
         if (checkerBit & S::PROMOTION_RANK_MASK) {
           *list++ = (score + EVASION_QUEEN_BONUS) | Entry(from, checker, MOVE_PROMOTE_QUEEN);

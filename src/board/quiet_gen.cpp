@@ -43,7 +43,7 @@ template <> struct QuietSide<Black> {
 };
 
 inline uint32_t Entry(int from, int to, int kind = MOVE_ORDINARY) {
-  return uint32_t(kind << 12) | uint32_t(from << 6) | uint32_t(to);
+  return MakeMoveValue(from, to, kind);
 }
 
 inline uint32_t History(int code, int to) { return uint32_t(HistoryTable[code][to]) << 16; }

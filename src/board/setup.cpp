@@ -7,19 +7,13 @@
 #include "board/tables.h"
 #include "board/zobrist.h"
 #include "eval/attacks.h"
+#include "eval/evaluate.h"
 #include "eval/gain.h"
 #include "eval/material.h"
 #include "eval/pst.h"
 #include "protocol/search_control.h"
 #include "search/history.h"
-#if __has_include("search/transposition.h")
 #include "search/transposition.h"
-#define SETUP_HAVE_TRANSPOSITION 1
-#endif
-#if __has_include("eval/evaluate.cpp")  // until the evaluation lands
-#include "eval/evaluate.h"
-#define SETUP_HAVE_EVALUATE 1
-#endif
 
 FILE* positionReportStream = stdout;
 
@@ -188,12 +182,8 @@ void NewGame(bool clear) {
   SetUpPosition();
 
   if (clear) {
-#ifdef SETUP_HAVE_TRANSPOSITION
     ClearHashTables();
-#endif
-#ifdef SETUP_HAVE_EVALUATE
     ClearEvalCache();
-#endif
     ResetHistory();
     ClearPositionalGains();
   }

@@ -51,6 +51,7 @@ void ParseGoAndAllotTime(char* line) {
   hardTimeLimit = NO_TIME_LIMIT;
   cpuloadPending = 1;
   pondering = 0;
+  infiniteSearch = 0;
   lastInfoTime = 0;
   int64_t wtime = NO_TIME_LIMIT, btime = NO_TIME_LIMIT;
   int64_t winc = 0, binc = 0;
@@ -92,7 +93,9 @@ void ParseGoAndAllotTime(char* line) {
     } else if (!strcmp(word, "ponder")) {
       if (ponderOption) pondering = 1;
       else ParseErrorHook("go: ponder while the Ponder option is off");
-    } else if (strcmp(word, "infinite")) {
+    } else if (!strcmp(word, "infinite")) {
+      infiniteSearch = 1;
+    } else {
       ParseErrorHook("go: unknown word %s", word);
     }
   }

@@ -7,7 +7,10 @@
 #include "board/setup.h"
 #include "board/tables.h"
 #include "core/variant.h"
+#include "eval/king_shelter.h"
 #include "eval/material.h"
+#include "eval/pawn_ending.h"
+#include "eval/pawns.h"
 #include "eval/pst.h"
 #include "platform/platform.h"
 #include "protocol/search_control.h"
@@ -15,8 +18,14 @@
 #include "search/history.h"
 #include "search/transposition.h"
 
+static void FailStartup(const char* what) {
+  fprintf(stderr, "cannot allocate the %s\n", what);
+  exit(1);
+}
+
 int main() {
   PrintBanner();
+  if (!AllocatePawnHashTable()) FailStartup("pawn table");
   if (variant::kPosixOptions) {
     processorCount = int32_t(ProcessorCount());
     ponderOption = 0;
@@ -28,6 +37,8 @@ int main() {
   ResetHistory();
   InitCaptureOrderScores();
   InitBitboardTables();  // ends with the hashing keys
+  InitKingShelterTables();
+  InitKpkBitbases();
   InitMaterialTable();
   InitPieceSquareTables();
   // NewGame sets up the start position, which needs every table above.

@@ -39,6 +39,7 @@ uint8_t scoreDropped;
 uint8_t rootFailHigh;
 uint8_t newGamePending;
 uint8_t inputClosed;
+uint8_t infiniteSearch;
 
 void AbortSearch(int32_t) {
   if (searching) longjmp(searchAbortJump, 1);
@@ -61,6 +62,9 @@ void CheckTimeAndInput(int32_t iterationPlies) {
     if (!rootFailHigh && elapsed >= targetTimeThreeQuarters && !scoreDropped) AbortSearch(0);
   }
   while (InputAvailable()) ReadAndDispatchLine();
+  // With the input gone no "stop" can come: a search without limits of its
+  // own ends as if it had been stopped.
+  if (inputClosed && (pondering || infiniteSearch)) AbortSearch(0);
 }
 
 void PrintInfoTime(int64_t elapsed) {

@@ -36,6 +36,7 @@ extern uint8_t scoreDropped;
 extern uint8_t rootFailHigh;
 extern uint8_t newGamePending;
 extern uint8_t inputClosed;        // standard input reached its end
+extern uint8_t infiniteSearch;     // "go" gave "infinite": only "stop" ends the search
 
 void CheckTimeAndInput(int32_t iterationPlies);
 void AbortSearch(int32_t ignored);

@@ -37,7 +37,9 @@ void PrintBanner() {
 void ParseErrorHook(const char* format, ...) { (void)format; }
 
 void ReadAndDispatchLine() {
-  static char line[LINE_LIMIT + 1];
+  // Local, not static: a search started by this line reads further lines
+  // through here, and the dispatcher still tests this line afterwards.
+  char line[LINE_LIMIT + 1];
   int length = ReadInputLine(line, LINE_LIMIT);
   if (length < 0) {
     // End of input: idle, it ends the program as "quit" does; during a

@@ -237,6 +237,68 @@ def over_long_line_dropped(ctx):
     expect(ctx.sync(s) == [], "no piece of a long line is a command")
 
 
+MALFORMED_POSITIONS = [
+    "position",
+    "position ",
+    "position startpos",
+    "position startpos ",
+    "position startpos moves",
+    "position startpos moves ",
+    "position startpos moves e2",
+    "position startpos moves e2e4 e7",
+    "position startpos moves 0000 e2e4",
+    "position startpos moves e2e5 e7e5",
+    "position startpos moves e2e4 e7e5 e1e2 e8e7 e2e1 e7e8 " * 40,
+    "position startpos moves z9z9 e2e4",
+    "position startpos moves e7e8q",
+    "position startpos moves a2a4b",
+    "position fen",
+    "position fen ",
+    "position fen 8/8/8/8/8/8/8/8",
+    "position fen 8/8/8/8/8/8/8/8 w - - 0 1",
+    "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR",
+    "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w",
+    "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq",
+    "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq e3",
+    "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w junk junk 0 1",
+    "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq z9 0 1",
+    "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x KQkq - 0 1",
+    "position fen rnbqkbnrr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+    "position fen rnbqkbnr/pppppppp/99/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+    "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/8/8/8 w KQkq - 0 1",
+    "position fen 8p8p8p8p8p8p8p8p8p8p8p/8/8 w - - 0 1",
+    "position fen KKKKKKKK/kkkkkkkk/8/8/8/8/8/8 w - - 0 1",
+    "position fen QQQQQQQQ/QQQQQQQQ/8/8/8/8/qqqqqqqq/qqqqqqqq w - - 0 1",
+    "position fen 4k3/8/8/8/8/8/8/4K2R w KQkq - 0 1 moves e1g1",
+    "position fen 4k3/8/8/8/8/8/8/R3K3 w KQ - 0 1 moves e1c1 e8d8",
+    "position fen 4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1 moves e5d6",
+    "position fen 4k3/8/8/8/8/8/8/4K3 w - - 300 1",
+    "position fen 4k3/4Q3/8/8/8/8/8/4K3 w - - 0 1",
+    "position fen 4k3/8/8/8/8/8/8/4K3 w - - -5 -9",
+    "position fen PPPPPPPP/8/8/8/8/8/8/pppppppp w - - 0 1",
+    "position fen " + "x" * 10000,
+    "position startpos moves " + "e2e4" * 2500,
+    "position startpos moves " + "a" * 10000,
+    "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 moves " + "g1f3 g8f6 f3g1 f6g8 " * 300,
+    "position\tstartpos",
+    "positionXstartpos moves e2e4",
+]
+
+
+@test
+def malformed_positions_never_crash(ctx):
+    s = ctx.start()
+    ctx.banner(s)
+    for line in MALFORMED_POSITIONS:
+        s.send(line)
+        try:
+            ctx.sync(s)
+        except Exception as exc:
+            raise AssertionError("after %r: %s" % (line[:80], exc))
+    s.send("quit")
+    expect(s.wait_exit(10 * ctx.scale) == 0, "still quits cleanly")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--variant", required=True, choices=sorted(NAMES))

@@ -11,11 +11,9 @@
 #include "board/capture_gen.h"
 #include "board/fen.h"
 #include "board/setup.h"
-#include "board/tables.h"
-#include "eval/material.h"
-#include "eval/pst.h"
 #include "perft_walk.h"
-#include "search/history.h"
+// The start-up table steps, kept in one list with the unit tests'.
+#include "../unit/test_support.cpp"
 
 static void PrintMove(Move move) {
   static const char promo[8] = {0, 0, 0, 0, 'n', 'b', 'r', 'q'};
@@ -45,11 +43,7 @@ int main(int argc, char** argv) {
     fprintf(stderr, "usage: %s FEN|startpos DEPTH [divide]\n", argv[0]);
     return 2;
   }
-  ResetHistory();
-  InitCaptureOrderScores();
-  InitBitboardTables();
-  InitMaterialTable();
-  InitPieceSquareTables();
+  EnsureEngineInitialised();
   positionReportStream = stderr;
   NewGame(true);
   if (strcmp(argv[1], "startpos") != 0) ParseFen(argv[1]);

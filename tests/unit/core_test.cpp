@@ -12,7 +12,10 @@ TEST(PackedScore, SplitRoundTripsEveryHalfSign) {
     for (int endgame : values) {
       PackedScore s = PackScore(opening, endgame);
       EXPECT_EQ(EndgameOf(s), endgame) << opening << " " << endgame;
-      if (opening != -32768 || endgame >= 0) EXPECT_EQ(OpeningOf(s), opening) << opening << " " << endgame;
+      // -32768 with a negative endgame half cannot be represented.
+      if (opening != -32768 || endgame >= 0) {
+        EXPECT_EQ(OpeningOf(s), opening) << opening << " " << endgame;
+      }
     }
   }
 }

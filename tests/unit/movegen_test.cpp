@@ -15,6 +15,7 @@
 #include "eval/attacks.h"
 #include "eval/gain.h"
 #include "search/history.h"
+#include "../tools/perft_walk.h"
 #include "test_support.h"
 
 namespace {
@@ -150,6 +151,15 @@ TEST(EvasionGeneration, ExactListsAndScores) {
        {E(0xab000000, "e5d4"), E(0x07000000, "e5f4"), E(0x07000000, "e5d5"), E(0x07000000, "e5f5"),
         E(0x07000000, "e5d6"), E(0x07000000, "e5e6"), E(0x07000000, "e5f6"),
         E(0xb0100000, "e4d3", MOVE_EN_PASSANT)}},
+      // Two pawns take the checker, the one from the a-side (toward the
+      // h-file) first; likewise en passant.
+      {"8/8/8/4k3/2p1p3/3N4/8/7K b - - 0 1",
+       {E(0x07000000, "e5d4"), E(0x07000000, "e5d5"), E(0x07000000, "e5f5"), E(0x07000000, "e5d6"),
+        E(0x07000000, "e5e6"), E(0x07000000, "e5f6"), E(0xb8200000, "c4d3"), E(0xb8200000, "e4d3")}},
+      {"8/8/8/4k3/2pPp3/8/8/4K3 b - d3 0 1",
+       {E(0xab000000, "e5d4"), E(0x07000000, "e5f4"), E(0x07000000, "e5d5"), E(0x07000000, "e5f5"),
+        E(0x07000000, "e5d6"), E(0x07000000, "e5e6"), E(0x07000000, "e5f6"),
+        E(0xb0100000, "c4d3", MOVE_EN_PASSANT), E(0xb0100000, "e4d3", MOVE_EN_PASSANT)}},
       // Interpositions by every kind, cheapest first in score, and a capture
       // of the checker by the queen.
       {"3Q4/8/8/8/K6r/2P5/3NBR2/7k w - - 0 1",
@@ -313,4 +323,68 @@ TEST(GainMoves, ThresholdAndOrder) {
             Hex({E(30u << 16, "e2e4"), E(30u << 16, "e1d1"), E(10u << 16, "e1f2")}));
   EXPECT_EQ(Hex(Collect(list, GenerateGainMovesWhite(list, 31))), Hex({}));
   ClearPositionalGains();
+}
+
+namespace {
+
+// Every list of the side to move, each entry's squares mirrored when
+// `mirror` is set, sorted: a position and its colour mirror must give the
+// same lists entry for entry (scores and marks included), history uniform.
+std::vector<std::vector<uint32_t>> AllLists(bool mirror) {
+  MoveEntry list[MOVE_LIST_SIZE];
+  std::vector<std::vector<uint32_t>> lists;
+  const Bitboard enemies = pieceSets[sideToMove ? BLACK_PIECES : WHITE_PIECES];
+  const bool inCheck = (sideToMove ? currentPly->whiteKingCheckers : currentPly->blackKingCheckers) != 0;
+  auto add = [&](MoveEntry* end) {
+    std::vector<uint32_t> v;
+    for (MoveEntry* p = list; p < end; p++) {
+      uint32_t e = *p;
+      if (mirror) e = (e & ~0xfffu) | (uint32_t(MoveFrom(e) ^ 56) << 6) | uint32_t(MoveTo(e) ^ 56);
+      v.push_back(e);
+    }
+    std::sort(v.begin(), v.end());
+    lists.push_back(v);
+  };
+  if (inCheck) {
+    add(GenerateEvasions(list, ~Bitboard(0)));
+    add(GenerateEvasions(list, enemies));
+  } else {
+    add(GenerateCaptures(list, ~Bitboard(0)));
+    add(GenerateQuietMoves(list));
+    add(sideToMove ? GenerateQuietChecksWhite(list, 0) : GenerateQuietChecksBlack(list, 0));
+    add(sideToMove ? GenerateQuietChecksWhite(list, enemies) : GenerateQuietChecksBlack(list, enemies));
+    add(sideToMove ? GenerateGainMovesWhite(list, 0) : GenerateGainMovesBlack(list, 0));
+  }
+  return lists;
+}
+
+}  // namespace
+
+TEST(MoveGenerationTwins, MirroredPositionGivesMirroredLists) {
+  const char* fens[] = {
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+      "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+      "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+      "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+      "4k3/8/8/1PpP4/8/8/8/4K3 w - c6 0 1",
+      "8/8/8/4k3/2pPp3/8/8/4K3 b - d3 0 1",
+      "3Q4/8/8/8/K6r/2P5/3NBR2/7k w - - 0 1",
+      "4k3/8/8/2p5/4N3/8/8/4R1K1 w - - 0 1",
+      "4k3/3p4/8/8/B7/8/Q6K/8 w - - 0 1",
+      "8/8/8/4k3/8/8/5P2/5R1K w - - 0 1",
+      "r1b1k2r/1P4P1/8/8/8/8/1p4p1/R1B1K2R w KQkq - 0 1",
+  };
+  EnsureEngineInitialised();
+  ResetHistory();
+  ClearPositionalGains();
+  for (const char* fen : fens) {
+    SetFen(fen);
+    auto original = AllLists(false);
+    std::string mirrored = MirrorFen(fen);
+    SetFen(mirrored.c_str());
+    auto mirroredLists = AllLists(true);
+    ASSERT_EQ(original.size(), mirroredLists.size()) << fen;
+    for (size_t i = 0; i < original.size(); i++)
+      EXPECT_EQ(Hex(original[i]), Hex(mirroredLists[i])) << fen << " list " << i;
+  }
 }

@@ -104,7 +104,6 @@ TEST(Pawns, CastlingRightsAndCastledShelter) {
   // shelter of g1 + 5.
   const PawnHashEntry exposed = Evaluated("4k3/pppppppp/8/8/8/8/PPP3PP/4K3", 0);
   const PawnHashEntry canCastle = Evaluated("4k3/pppppppp/8/8/8/8/PPP3PP/4K3", WHITE_SHORT);
-  eval_test::Place("4k3/pppppppp/8/8/8/8/PPP3PP/4K3");
   // g1 behind g2, h2 with no f-pawn: own 30 (f) + 0 + 0, diagonal 8, no storm.
   EXPECT_EQ(canCastle.whiteShelter, PackScore(30 + 8 + 5, 0));
   EXPECT_GT(exposed.whiteShelter, canCastle.whiteShelter);
@@ -156,14 +155,18 @@ TEST(Pawns, ColourMirror) {
 // board: the backward test looks only at the real neighbouring files.
 TEST(Pawns, BackwardTargetDoesNotWrap) {
   EnsureEngineInitialised();
-  // White a3 with b4 ahead beside it, and a black pawn on h4 that a wrapped
-  // reading would take for a neighbour: the a-pawn's target is a4, attacked
-  // by the black b5 pawn -> backward. With b5 gone it is not.
-  const PawnHashEntry backward = Evaluated("4k3/8/8/1p6/1P5p/P7/8/4K3");
-  const PawnHashEntry free = Evaluated("4k3/8/8/8/1P5p/P7/8/4K3");
-  const PawnHashEntry backwardMirror = Evaluated(eval_test::MirrorPlacement("4k3/8/8/1p6/1P5p/P7/8/4K3"));
-  EXPECT_EQ(backward.pawnScore, -backwardMirror.pawnScore);
-  EXPECT_NE(backward.pawnScore, free.pawnScore);
+  // White a3 with its neighbour on b5: the target is a5, attacked by b6, so
+  // a3 is backward on an open file, -(10,15). Read as square arithmetic, the
+  // h3 pawn (a3 + 7) would move the target to a4, which nothing attacks.
+  const char* withH = "4k3/8/1p6/1P6/8/P6P/8/4K3";
+  const char* noH = "4k3/8/1p6/1P6/8/P7/8/4K3";
+  const PawnHashEntry a = Evaluated(withH);
+  const PawnHashEntry b = Evaluated(noH);
+  // The h-pawn adds only its own opening term, isolated on an open file
+  // -(15,...): a3 stays backward.
+  EXPECT_EQ(OpeningOf(a.pawnScore - b.pawnScore), -15);
+  EXPECT_EQ(a.pawnScore, -Evaluated(eval_test::MirrorPlacement(withH)).pawnScore);
+  EXPECT_EQ(b.pawnScore, -Evaluated(eval_test::MirrorPlacement(noH)).pawnScore);
 }
 
 TEST(PawnTable, ProbeRefillsOnlyStaleEntries) {

@@ -148,17 +148,18 @@ void ExpectPlacementConsistent(const std::string& what) {
   EXPECT_EQ(occupiedByAntiDiagonal, byAnti) << what;
   EXPECT_EQ(occupiedByDiagonal, byDiag) << what;
   if (sets[3]) {
-      EXPECT_EQ(whiteKingSquare, LowestBit(sets[3])) << what;
-    }
+    EXPECT_EQ(whiteKingSquare, LowestBit(sets[3])) << what;
+  }
   if (sets[11]) {
-      EXPECT_EQ(blackKingSquare, LowestBit(sets[11])) << what;
-    }
+    EXPECT_EQ(blackKingSquare, LowestBit(sets[11])) << what;
+  }
 }
 
 class SetUpTest : public testing::Test {
  protected:
   void SetUp() override {
     EnsureEngineInitialised();
+    positionReportStream = stdout;  // other tests may have pointed it elsewhere
     testing::internal::CaptureStdout();
     NewGame(true);
     testing::internal::GetCapturedStdout();

@@ -1,0 +1,181 @@
+#include "search/quiescence.h"
+
+#include "board/quiet_gen.h"
+#include "board/see.h"
+#include "eval/gain.h"
+#include "search/node_common.h"
+
+namespace {
+
+// Capture-class bits of a capture entry: the victim is worth at least the
+// mover, so the exchange test is not needed.
+constexpr uint32_t CAPTURE_CLASS_BITS = 0x300000;
+constexpr uint32_t HASH_CAPTURE_MARK = 0xffff0000u;
+constexpr uint32_t HASH_EVASION_MARK = 0xfff00000u;
+// Below this beta the side is already losing to a mate: no prune may hide one.
+constexpr int32_t PRUNE_BETA_FLOOR = -25000;
+
+// Draw tests, clamp and probe shared by both forms; true when the node is
+// answered (result set), else hashMove is the probe's move.
+inline bool QuiescenceEntry(int32_t beta, int32_t& result, uint32_t& hashMove) {
+  if (IsDrawByRule()) {
+    result = 0;
+    return true;
+  }
+  if (WindowClamped(beta, result)) return true;
+  // Any stored bound is deep enough here: depth 1 with presence tests.
+  HashProbeResult probe = HashProbe<LowDepthInCheckProbeRules>(currentPly->key, beta, 1, false);
+  if (probe.cut) {
+    result = probe.value;
+    return true;
+  }
+  hashMove = probe.hashMove;
+  return false;
+}
+
+// Makes, tests and searches one move; true with v set when it was legal.
+template <Color Us> inline bool SearchQuiescenceMove(uint32_t move, int32_t beta, int32_t childDepth, int32_t& v) {
+  constexpr Color Them = ColorTraits<Us>::Them;
+  if (!MakeLegalMove<Us>(move, beta - SHALLOW_EVAL_MARGIN, beta + SHALLOW_EVAL_MARGIN)) return false;
+  if (ChildInCheck<Us>())
+    v = -QuiescenceInCheck<Them>(1 - beta, childDepth);
+  else
+    v = -Quiescence<Them>(1 - beta, childDepth);
+  UndoMove<Us>(Move(move));
+  return true;
+}
+
+}  // namespace
+
+template <Color Us> int32_t Quiescence(int32_t beta, int32_t depth) {
+  typedef NodeSide<Us> S;
+  if (PlyGuardHit()) return currentPly->staticEval;
+  int32_t result;
+  uint32_t hashMove = 0;
+  if (QuiescenceEntry(beta, result, hashMove)) return result;
+
+  const int32_t eval = currentPly->staticEval;
+  int32_t best = eval + 5;
+  if (best >= beta) return best;
+
+  Bitboard targets = S::EnemyPieces();
+  if (best < beta - 160) {
+    targets &= ~S::EnemyPawns();
+    if (best < beta - 500) {
+      targets &= ~S::EnemyMinors();
+      if (best < beta - 800) targets &= ~S::EnemyRooks();
+    }
+    if (S::OwnAttacks(currentPly) & S::EnemyPawns()) best = eval + 165;
+  }
+
+  MoveEntry list[MOVE_LIST_SIZE];
+  GenerateCaptures<Us>(list, targets);
+  MarkHashMove(list, hashMove, HASH_CAPTURE_MARK);
+  const Bitboard xray = S::OwnXrayBlockers(currentPly);
+  for (MoveEntry* p = list;; ++p) {
+    const MoveEntry e = SelectLargest(p);
+    if (e == 0) break;
+    const uint32_t move = e & MOVE_MASK;
+    if (!((e & CAPTURE_CLASS_BITS) != 0 || move == hashMove || (xray & SquareBit(MoveFrom(move))) != 0 ||
+          SeeOk<Us>(Move(move))))
+      continue;
+    int32_t v;
+    if (!SearchQuiescenceMove<Us>(move, beta, depth - 1, v)) continue;
+    if (v > best) {
+      if (v >= beta) {
+        HashStoreLower(currentPly->key, move, 1, v);
+        return v;
+      }
+      best = v;
+    }
+  }
+
+  // The shift is evaluated only once the depth test has passed.
+  if (depth >= -1 && eval >= beta - (12 << (depth + 4)) - 100) {
+    GenerateQuietChecks<Us>(list, targets);
+    for (MoveEntry* p = list; *p != 0; ++p) {
+      const uint32_t move = *p & MOVE_MASK;
+      int32_t v;
+      if (!SearchQuiescenceMove<Us>(move, beta, depth - 1, v)) continue;
+      if (v > best) {
+        if (v >= beta) {
+          HashStoreLower(currentPly->key, move, 1, v);
+          return v;
+        }
+        best = v;
+      }
+    }
+  }
+
+  HashStoreUpper(currentPly->key, 1, best);
+  return best;
+}
+
+template <Color Us> int32_t QuiescenceInCheck(int32_t beta, int32_t depth) {
+  typedef NodeSide<Us> S;
+  if (PlyGuardHit()) return currentPly->staticEval;
+  int32_t result;
+  uint32_t hashMove = 0;
+  if (QuiescenceEntry(beta, result, hashMove)) return result;
+
+  const int32_t eval = currentPly->staticEval;
+  Bitboard targets;
+  int32_t best;
+  if (eval + 10 >= beta) {
+    targets = ~Bitboard(0);
+    best = MatedScore();
+  } else {
+    // Far below beta only capturing evasions can help.
+    targets = S::EnemyPieces();
+    best = eval + 10;
+    if (eval + 10 < beta - 200) {
+      targets &= ~S::EnemyPawns();
+      best = eval + 210;
+      if (best < beta - 500) targets &= ~S::EnemyMinors();
+    }
+  }
+
+  MoveEntry list[MOVE_LIST_SIZE];
+  MoveEntry* end = GenerateEvasions<Us>(list, targets);
+  const int32_t childDepth = end - list >= 2 ? depth - 1 : depth;
+  MarkHashMove(list, hashMove, HASH_EVASION_MARK);
+
+  const bool prunesActive = beta > PRUNE_BETA_FLOOR;
+  const bool pieceBit = SideHasPieceBit<Us>();
+  int pruned = 0;
+  for (MoveEntry* p = list;; ++p) {
+    const MoveEntry e = SelectLargest(p);
+    if (e == 0) break;
+    const uint32_t move = e & MOVE_MASK;
+    if (prunesActive && move != hashMove) {
+      if ((e & ENTRY_MARK) != 0 && !SeeOk<Us>(Move(move))) {
+        pruned++;
+        continue;
+      }
+      if (board[move & 63] == 0 && (move & 0x6000) == 0 && pieceBit &&
+          GainTable[GainIndex(board[MoveFrom(move)], move)] + eval < beta + 25) {
+        pruned++;
+        continue;
+      }
+    }
+    int32_t v;
+    if (!SearchQuiescenceMove<Us>(move, beta, childDepth, v)) continue;
+    if (v > best) {
+      if (v >= beta) {
+        HashStoreLower(currentPly->key, move, 1, v);
+        return v;
+      }
+      best = v;
+    }
+  }
+
+  // A pruned evasion might have saved the king: claim no mate then.
+  if (pruned != 0 && best < PRUNE_BETA_FLOOR) best = beta - 1;
+  HashStoreUpper(currentPly->key, 1, best);
+  return best;
+}
+
+template int32_t Quiescence<White>(int32_t, int32_t);
+template int32_t Quiescence<Black>(int32_t, int32_t);
+template int32_t QuiescenceInCheck<White>(int32_t, int32_t);
+template int32_t QuiescenceInCheck<Black>(int32_t, int32_t);

@@ -1,0 +1,51 @@
+// static_eval FEN|startpos
+// Prints the static evaluation of a position, from the side to move's view
+// and from white's, as the set-up's full-window evaluation leaves it.
+#include <cstdio>
+#include <cstring>
+
+#include "board/capture_gen.h"
+#include "board/fen.h"
+#include "board/position.h"
+#include "board/setup.h"
+#include "board/tables.h"
+#include "eval/evaluate.h"
+#include "eval/king_shelter.h"
+#include "eval/material.h"
+#include "eval/pawn_ending.h"
+#include "eval/pawns.h"
+#include "eval/pst.h"
+#include "search/history.h"
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    fprintf(stderr, "usage: %s FEN|startpos\n", argv[0]);
+    return 2;
+  }
+  // The start-up table steps, in the engine's order.
+  if (!AllocatePawnHashTable()) {
+    fprintf(stderr, "cannot allocate the pawn table\n");
+    return 1;
+  }
+  ResetHistory();
+  InitCaptureOrderScores();
+  InitBitboardTables();
+  InitKingShelterTables();
+  InitKpkBitbases();
+  InitMaterialTable();
+  InitPieceSquareTables();
+  positionReportStream = stderr;
+  NewGame(true);
+  if (strcmp(argv[1], "startpos") != 0) ParseFen(argv[1]);
+  if (!positionReady) {
+    fprintf(stderr, "position not usable\n");
+    return 1;
+  }
+  ClearEvalCache();
+  Evaluate(-EVAL_FULL_WINDOW, EVAL_FULL_WINDOW, 0);
+  const int32_t score = currentPly->staticEval;
+  printf("static eval %d\n", score);
+  printf("white view %d\n", sideToMove ? score : -score);
+  printf("positional %d\n", currentPly->positionalEval);
+  return 0;
+}
