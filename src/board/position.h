@@ -60,7 +60,9 @@ constexpr size_t PLY_COPY_NULL_BYTES = offsetof(PlyState, staticEval);
 enum : uint8_t { WHITE_SHORT = 1, WHITE_LONG = 2, BLACK_SHORT = 4, BLACK_LONG = 8 };
 
 // ---- repetition stack -----------------------------------------------------
-constexpr int REPETITION_STACK_SIZE = 1024;
+// Room for a game's keys (at most one per ply record), the deepest search
+// and the moves the principal-variation walk plays on top of it.
+constexpr int REPETITION_STACK_SIZE = 4096;
 extern uint64_t repetitionKeys[REPETITION_STACK_SIZE];
 extern int32_t repetitionHeight;   // index of the current position's key
 

@@ -24,7 +24,7 @@ namespace {
 // the attack maps on every path, zero blockers and the frame's own blend on
 // the pawn-ending path, file counts from the board.
 constexpr bool PAWN_TABLE_READY = true;     // CurrentPawnEntry / EvaluatePawns
-constexpr bool PIECE_TERMS_READY = false;    // EvaluatePieceTerms + EvaluateKingSafetyAndPassers
+constexpr bool PIECE_TERMS_READY = true;     // EvaluatePieceTerms + EvaluateKingSafetyAndPassers
 constexpr bool PAWN_ENDING_READY = true;    // EvaluatePawnEndingWhite / Black
 static_assert(PAWN_TABLE_READY || (!PIECE_TERMS_READY && !PAWN_ENDING_READY),
               "the terms read the pawn table");

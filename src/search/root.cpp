@@ -24,6 +24,7 @@ uint8_t rootListReady;
 
 namespace {
 
+// Best value before any root move was searched.
 constexpr int32_t ROOT_SCORE_NONE = -32750;
 
 // Ordering values of the pieces by code, the same for both colours: pawn 1,
@@ -35,11 +36,7 @@ template <Color C> Bitboard KingCheckers(const PlyState* p) {
   return C == White ? p->whiteKingCheckers : p->blackKingCheckers;
 }
 
-// The opponent's child searches, picked by colour at compile time.
-template <Color Them> int32_t ChildPvSearch(int32_t alpha, int32_t beta, int32_t depth, int32_t check) {
-  return PvSearch<Them>(alpha, beta, depth, check);
-}
-
+// The opponent's zero-window test of a root move.
 template <Color Them> int32_t ChildZeroWindow(int32_t beta, int32_t depth, int32_t check) {
   if (depth > 7) return check ? CutSearchInCheck<Them>(beta, depth) : CutSearch<Them>(beta, depth);
   return check ? LowDepthSearchInCheck<Them>(beta, depth) : LowDepthSearch<Them>(beta, depth);
@@ -64,7 +61,7 @@ template <Color Us, bool Counted> void BuildRootList(bool inCheck, uint32_t hash
   MoveEntry* kept = rootMoves;
   for (MoveEntry* e = rootMoves; *e; ++e) {
     Move move = Move(*e & MOVE_MASK);
-    if (Counted) MakeMove<Us>(move);
+    if constexpr (Counted) MakeMove<Us>(move);
     else MakeMoveUncounted(move);
     Evaluate(-EVAL_FULL_WINDOW, EVAL_FULL_WINDOW, 0);
     if (!KingCheckers<Us>(currentPly)) *kept++ = move;
@@ -182,7 +179,7 @@ template <Color Us> int32_t RootMoveLoop(int32_t alpha, int32_t beta, int32_t de
 
     int32_t v;
     if (best == ROOT_SCORE_NONE || depth <= 2) {
-      v = -ChildPvSearch<Them>(-beta, -alpha, nd, check);
+      v = -PvSearch<Them>(-beta, -alpha, nd, check);
     } else {
       v = -ChildZeroWindow<Them>(-alpha, nd, check);
       if (v <= alpha) {
@@ -192,11 +189,11 @@ template <Color Us> int32_t RootMoveLoop(int32_t alpha, int32_t beta, int32_t de
         // a settled best move now.
         rootFailHigh = 1;
         easyMove = 0;
-        v = -ChildPvSearch<Them>(-alpha - 1, -alpha, nd, check);
+        v = -PvSearch<Them>(-alpha - 1, -alpha, nd, check);
         if (v <= alpha) {
           v = alpha;
         } else {
-          v = -ChildPvSearch<Them>(-beta, -alpha, nd, check);
+          v = -PvSearch<Them>(-beta, -alpha, nd, check);
           if (v <= alpha) v = alpha;
         }
       }

@@ -300,6 +300,8 @@ def malformed_positions_never_crash(ctx):
 
 
 def main():
+    import search_tests
+    search_tests.register(test, expect)
     parser = argparse.ArgumentParser()
     parser.add_argument("--variant", required=True, choices=sorted(NAMES))
     parser.add_argument("--timeout-scale", type=float, default=1.0)

@@ -1,7 +1,8 @@
-// perft FEN|startpos DEPTH [divide]
+// perft FEN|startpos DEPTH [divide] [eval]
 // Counts the leaf nodes of the legal move tree with the engine's own
-// generators, make/take-back and attack maps, optionally per root move, and
-// prints the leaf nodes per second.
+// generators, make/take-back and attack maps (or, with "eval", the full
+// evaluation's), optionally per root move, and prints the leaf nodes per
+// second.
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
@@ -22,14 +23,14 @@ static void PrintMove(Move move) {
   if (IsPromotion(move)) printf("%c", promo[MoveKind(move)]);
 }
 
-template <Color Us> static uint64_t Divide(int depth) {
+template <Color Us, bool UseEvaluate> static uint64_t Divide(int depth) {
   MoveEntry list[MOVE_LIST_SIZE];
   MoveEntry* end = GenerateAllMoves<Us>(list);
   uint64_t total = 0;
   for (MoveEntry* p = list; p < end; p++) {
     Move move = Move(*p & MOVE_MASK);
-    if (!MakeIfLegal<Us>(move)) continue;
-    uint64_t n = depth <= 1 ? 1 : PerftWalk<ColorTraits<Us>::Them>(depth - 1);
+    if (!MakeIfLegal<Us, UseEvaluate>(move)) continue;
+    uint64_t n = depth <= 1 ? 1 : PerftWalk<ColorTraits<Us>::Them, UseEvaluate>(depth - 1);
     UndoMove<Us>(move);
     PrintMove(move);
     printf(": %" PRIu64 "\n", n);
@@ -40,7 +41,7 @@ template <Color Us> static uint64_t Divide(int depth) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    fprintf(stderr, "usage: %s FEN|startpos DEPTH [divide]\n", argv[0]);
+    fprintf(stderr, "usage: %s FEN|startpos DEPTH [divide] [eval]\n", argv[0]);
     return 2;
   }
   EnsureEngineInitialised();
@@ -53,14 +54,20 @@ int main(int argc, char** argv) {
   }
   ComputeAttackMaps();
   int depth = atoi(argv[2]);
-  bool divide = argc > 3 && strcmp(argv[3], "divide") == 0;
+  bool divide = false, evaluate = false;
+  for (int i = 3; i < argc; i++) {
+    if (strcmp(argv[i], "divide") == 0) divide = true;
+    if (strcmp(argv[i], "eval") == 0) evaluate = true;
+  }
 
   auto start = std::chrono::steady_clock::now();
   uint64_t nodes;
-  if (divide && depth >= 1)
-    nodes = sideToMove ? Divide<White>(depth) : Divide<Black>(depth);
-  else
-    nodes = Perft(depth);
+  if (divide && depth >= 1) {
+    if (evaluate) nodes = sideToMove ? Divide<White, true>(depth) : Divide<Black, true>(depth);
+    else nodes = sideToMove ? Divide<White, false>(depth) : Divide<Black, false>(depth);
+  } else {
+    nodes = evaluate ? Perft<true>(depth) : Perft<false>(depth);
+  }
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   printf("nodes %" PRIu64 "\n", nodes);
   printf("time %.3f s, %.0f leaf nodes per second\n", seconds, seconds > 0 ? nodes / seconds : 0.0);

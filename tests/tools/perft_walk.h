@@ -9,6 +9,7 @@
 #include "board/position.h"
 #include "board/quiet_gen.h"
 #include "eval/attacks.h"
+#include "eval/evaluate.h"
 
 // Every pseudo-legal move of side Us, covering the position exactly once:
 // evasions in check, otherwise all captures and then the quiet moves.
@@ -19,10 +20,12 @@ template <Color Us> MoveEntry* GenerateAllMoves(MoveEntry* list) {
 }
 
 // Makes the move; returns false (with the move taken back) when it leaves
-// the mover's king in check. The attack maps of the new record are current.
-template <Color Us> bool MakeIfLegal(Move move) {
+// the mover's king in check. The attack maps of the new record are current,
+// from the full evaluation when UseEvaluate is set.
+template <Color Us, bool UseEvaluate = false> bool MakeIfLegal(Move move) {
   MakeMove<Us>(move);
-  ComputeAttackMaps();
+  if (UseEvaluate) Evaluate(-EVAL_FULL_WINDOW, EVAL_FULL_WINDOW, move);
+  else ComputeAttackMaps();
   if (GenSide<Us>::OwnCheckers(currentPly)) {
     UndoMove<Us>(move);
     return false;
@@ -30,23 +33,23 @@ template <Color Us> bool MakeIfLegal(Move move) {
   return true;
 }
 
-template <Color Us> uint64_t PerftWalk(int depth) {
+template <Color Us, bool UseEvaluate = false> uint64_t PerftWalk(int depth) {
   MoveEntry list[MOVE_LIST_SIZE];
   MoveEntry* end = GenerateAllMoves<Us>(list);
   uint64_t nodes = 0;
   for (MoveEntry* p = list; p < end; p++) {
     Move move = Move(*p & MOVE_MASK);
-    if (!MakeIfLegal<Us>(move)) continue;
-    nodes += depth <= 1 ? 1 : PerftWalk<ColorTraits<Us>::Them>(depth - 1);
+    if (!MakeIfLegal<Us, UseEvaluate>(move)) continue;
+    nodes += depth <= 1 ? 1 : PerftWalk<ColorTraits<Us>::Them, UseEvaluate>(depth - 1);
     UndoMove<Us>(move);
   }
   return nodes;
 }
 
 // Perft of the current position, whose attack maps must be current.
-inline uint64_t Perft(int depth) {
+template <bool UseEvaluate = false> uint64_t Perft(int depth) {
   if (depth <= 0) return 1;
-  return sideToMove ? PerftWalk<White>(depth) : PerftWalk<Black>(depth);
+  return sideToMove ? PerftWalk<White, UseEvaluate>(depth) : PerftWalk<Black, UseEvaluate>(depth);
 }
 
 // The colour-mirrored FEN: ranks flipped, colours and side swapped, rights

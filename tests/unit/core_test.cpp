@@ -93,6 +93,6 @@ TEST(PlyRecord, FieldsInOrderWithTheirWidths) {
   EXPECT_EQ(sizeof(PlyState{}.whiteKingCheckers), 8u);
   EXPECT_EQ(PLY_COPY_MOVE_BYTES, offsetof(PlyState, whiteAttacks));
   EXPECT_EQ(sizeof plyStack / sizeof plyStack[0], 1024u);
-  EXPECT_EQ(sizeof repetitionKeys / sizeof repetitionKeys[0], 1024u);
+  EXPECT_GE(sizeof repetitionKeys / sizeof repetitionKeys[0], 1024u + 1024u + 250u);
   EXPECT_EQ(sizeof(whiteNodes), 8u);
 }

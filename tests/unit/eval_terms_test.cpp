@@ -8,6 +8,7 @@
 #include "board/position.h"
 #include "board/tables.h"
 #include "eval/attacks.h"
+#include "eval/evaluate.h"
 #include "eval/king_safety.h"
 #include "eval/pawns.h"
 #include "eval/pieces.h"
@@ -205,6 +206,38 @@ TEST(EvalTerms, ColourMirror) {
     EXPECT_EQ(ra.whiteAttacks, __builtin_bswap64(currentPly->blackAttacks));
     EXPECT_EQ(ra.blackKingCheckers, __builtin_bswap64(currentPly->whiteKingCheckers));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Set-up oddities that the position command reports and then uses anyway:
+// pawns on their last rank, sixteen attackers of one king, a board full of
+// queens. The evaluation must stay inside its tables.
+TEST(EvalTerms, OddPositionsStayInBounds) {
+  EnsureEngineInitialised();
+  const char* fens[] = {
+      "P3k3/8/8/8/8/8/8/4K3 w - - 0 1",
+      "P3k3/8/8/8/8/8/8/R3K3 w - - 0 1",
+      "4k3/8/8/8/8/8/8/p3K3 b - - 0 1",
+      "4k3/8/8/8/8/8/8/p3K2r b - - 0 1",
+      "4k3/pppppppp/p7/8/8/8/8/4K3 w - - 0 1",
+      "rnbqkbnr/pppppppp/8/8/3Q4/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+      "7k/8/1qqqqq2/1q3q2/1q1K1q2/1q3q2/1qqqqq2/8 b - - 0 1",
+      "qqqqqqqq/qqqqqqqq/qqqqqqqq/qqqqqqqq/qqqqqqqq/qqrn4/8/K6k w - - 0 1",
+      "7k/8/8/8/8/8/8/KR6 w - - 120 200",
+  };
+  for (const char* fen : fens) {
+    ParseFen(fen);
+    Evaluate(-EVAL_FULL_WINDOW, EVAL_FULL_WINDOW, 0);
+    PawnHashEntry e;
+    EvaluatePawns(&e);
+    PieceTermsState st;
+    EvaluatePieceTerms(&e, &st);
+    EvaluateKingSafetyAndPassers(&e, &st);
+  }
+  SUCCEED();
 }
 
 }  // namespace

@@ -222,6 +222,16 @@ TEST(PawnEnding, SinglePawnScoresFromTheTables) {
   }
 }
 
+// The tables are consulted only when the preliminary score already favours
+// the pawn's side: Ka1 Pb2 against kd4 is a win in the table, but its
+// preliminary score is -1, so it stays at 0 (black has no pawn).
+TEST(PawnEnding, TableLookedUpOnlyWhenAhead) {
+  EnsureEngineInitialised();
+  EXPECT_TRUE(Bit(kpkAttackerToMove, SQ_A1, SQ_D4, SQ_B2));
+  EXPECT_EQ(EndingScore("8/8/8/8/3k4/8/1P6/K7 w - - 0 1"), 0);
+  EXPECT_EQ(EndingScore(MirrorFen("8/8/8/8/3k4/8/1P6/K7 w - - 0 1")), 0);
+}
+
 TEST(PawnEnding, RookPawnsAgainstTheCornerKing) {
   // Two or more white h-pawns against a king next to h8: 0 when white is ahead.
   EXPECT_EQ(EndingScore("8/6k1/8/7P/7P/8/8/K7 w - - 0 1"), 0);
@@ -248,7 +258,7 @@ TEST(PawnEnding, AttackSetsAndCheckers) {
   EXPECT_EQ(currentPly->whiteAttacks, SquareBit(SQ_D5) | SquareBit(SQ_F5) | KingAttacks[SQ_E1]);
   EXPECT_EQ(currentPly->whiteXrayBlockers | currentPly->blackXrayBlockers, 0u);
   // Kings touching (only a set-up can produce it): each is in the other's checkers.
-  EndingScore("8/8/8/8/8/8/4k3/4K2P w - - 0 1");
+  EndingScore("8/8/8/8/8/7P/4k3/4K3 w - - 0 1");
   EXPECT_TRUE(currentPly->whiteKingCheckers & SquareBit(SQ_E2));
   EXPECT_TRUE(currentPly->blackKingCheckers & SquareBit(SQ_E1));
 }

@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
+#include "board/capture_gen.h"
+#include "board/fen.h"
+#include "board/make_move.h"
+#include "board/quiet_gen.h"
+#include "eval/evaluate.h"
 #include "eval/pawns.h"
 #include "eval_board_helper.h"
 #include "test_support.h"
@@ -187,6 +194,64 @@ TEST(PawnTable, ProbeRefillsOnlyStaleEntries) {
   currentPly->pawnKey = 0x1111110000000007ULL;
   EXPECT_EQ(CurrentPawnEntry(), &pawnHashTable[7]);
   EXPECT_EQ(pawnHashTable[7].pawnScore, 0);
+}
+
+// Over random play-outs, every entry the table serves equals a fresh
+// EvaluatePawns of the position: the pawn key covers all of its inputs.
+TEST(PawnTable, ServedEntriesEqualAFreshEvaluation) {
+  EnsureEngineInitialised();
+  std::mt19937 rng(77);
+  const char* starts[] = {
+      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+      "4k3/pp3ppp/8/8/8/8/PP3PPP/4K3 w - - 0 1",
+  };
+  int checked = 0;
+  for (int game = 0; game < 30; ++game) {
+    ParseFen(starts[game % 3]);
+    for (int ply = 0; ply < 80; ++ply) {
+      const PawnHashEntry* served = CurrentPawnEntry();
+      PawnHashEntry fresh;
+      EvaluatePawns(&fresh);
+      ASSERT_EQ(served->key, fresh.key);
+      ASSERT_EQ(served->pawnScore, fresh.pawnScore);
+      ASSERT_EQ(served->whiteShelter, fresh.whiteShelter);
+      ASSERT_EQ(served->blackShelter, fresh.blackShelter);
+      ASSERT_EQ(served->whitePassedFiles, fresh.whitePassedFiles);
+      ASSERT_EQ(served->blackPassedFiles, fresh.blackPassedFiles);
+      ASSERT_EQ(served->whiteLightPawns, fresh.whiteLightPawns);
+      ASSERT_EQ(served->whiteDarkPawns, fresh.whiteDarkPawns);
+      ASSERT_EQ(served->blackLightPawns, fresh.blackLightPawns);
+      ASSERT_EQ(served->blackDarkPawns, fresh.blackDarkPawns);
+      ASSERT_EQ(served->whiteDrawWeight, fresh.whiteDrawWeight);
+      ASSERT_EQ(served->blackDrawWeight, fresh.blackDrawWeight);
+      ASSERT_EQ(served->whitePawnFiles, fresh.whitePawnFiles);
+      ASSERT_EQ(served->blackPawnFiles, fresh.blackPawnFiles);
+      ++checked;
+
+      const bool inCheck = (sideToMove ? currentPly->whiteKingCheckers : currentPly->blackKingCheckers) != 0;
+      MoveEntry list[512];
+      MoveEntry* end = inCheck ? GenerateEvasions(list, ~Bitboard(0))
+                               : GenerateQuietMoves(GenerateCaptures(list, ~Bitboard(0)));
+      std::vector<Move> moves;
+      for (MoveEntry* e = list; e < end && *e; ++e) moves.push_back(Move(EntryMove(*e)));
+      bool made = false;
+      while (!moves.empty() && !made) {
+        const size_t i = rng() % moves.size();
+        const Move m = moves[i];
+        moves.erase(moves.begin() + long(i));
+        const bool whiteMoved = sideToMove != 0;
+        MakeMoveUncounted(m);
+        Evaluate(-EVAL_FULL_WINDOW, EVAL_FULL_WINDOW, m);
+        if (whiteMoved ? currentPly->whiteKingCheckers : currentPly->blackKingCheckers)
+          UndoMove(m);
+        else
+          made = true;
+      }
+      if (!made) break;
+    }
+  }
+  EXPECT_GT(checked, 1000);
 }
 
 }  // namespace

@@ -80,6 +80,17 @@ TEST(Perft, MirroredPositionsGiveTheSameCounts) {
   }
 }
 
+TEST(Perft, FullEvaluationGivesTheSameCounts) {
+  // The evaluation leaves the same attack sets and checkers as the attack
+  // maps alone, on every path (full, cached, lazy never with a full window).
+  for (const PerftCase& c : SHALLOW_CASES) {
+    SetFen(c.fen);
+    EXPECT_EQ(Perft<true>(c.depth), c.nodes) << c.fen << " depth " << c.depth;
+    SetFen(MirrorFen(c.fen));
+    EXPECT_EQ(Perft<true>(c.depth), c.nodes) << MirrorFen(c.fen) << " depth " << c.depth;
+  }
+}
+
 namespace {
 
 uint32_t MoveOf(MoveEntry e) { return e & MOVE_MASK; }

@@ -3,11 +3,13 @@
 // finds it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <set>
 #include <string>
 
 #include "board/position.h"
+#include "board/zobrist.h"
 #include "protocol/output.h"
 #include "search/all_search.h"
 #include "search/cut_search.h"
@@ -98,12 +100,11 @@ TEST(PvSearch, FindsClearBestMoves) {
       {"3rk3/8/8/8/3Q4/8/8/4K3 b - - 0 1", "d8d4"},          // the same for black
       {"8/4P1k1/8/8/8/8/8/4K3 w - - 0 1", "e7e8q"},          // unstoppable promotion
       {"4k3/8/8/8/8/8/1p3K2/8 b - - 0 1", "b2b1q"},          // the same for black
-      {"r3k3/8/8/8/8/8/8/4K2N w - - 0 1", ""},               // knight cannot reach: any move
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fen);
     const RootResult r = SearchRoot(c.fen, 10);
-    if (*c.best) EXPECT_EQ(r.move, c.best);
+    EXPECT_EQ(r.move, c.best);
     EXPECT_EQ(r.imbalance, "");
   }
 }
@@ -124,15 +125,18 @@ const char* const CORPUS[] = {
 TEST(PvSearch, DeepSearchesRestoreThePositionAndRepeatExactly) {
   for (const char* fen : CORPUS) {
     SCOPED_TRACE(fen);
-    const RootResult a = SearchRoot(fen, 16);
+    // Quick positions go deeper, where the cut nodes run their singular tests.
+    const bool cheap = fen == CORPUS[0] || fen == CORPUS[3] || fen == CORPUS[5] || fen == CORPUS[6];
+    const int32_t depth = cheap ? 24 : 16;
+    const RootResult a = SearchRoot(fen, depth);
     EXPECT_EQ(a.imbalance, "");
     EXPECT_GT(a.nodes, 0u);
-    const RootResult b = SearchRoot(fen, 16);
+    const RootResult b = SearchRoot(fen, depth);
     EXPECT_EQ(a.score, b.score);
     EXPECT_EQ(a.move, b.move);
     EXPECT_EQ(a.nodes, b.nodes);
     // Printed so that the three arithmetic builds can be compared by hand.
-    std::printf("[ signature ] %s  depth 16: score %d move %s nodes %llu\n", fen, a.score, a.move.c_str(),
+    std::printf("[ signature ] %s  depth %d: score %d move %s nodes %llu\n", fen, depth, a.score, a.move.c_str(),
                 (unsigned long long)a.nodes);
   }
 }
@@ -179,31 +183,32 @@ TEST(ZeroWindowSearches, CheckmatedSideScoresItsPly) {
 }
 
 TEST(ExcludedSearch, OnlyMoveExcludedFailsLowWithoutStalemate) {
-  // White's only legal move is the king's step h1-g1... the king on h1 with
-  // the pawn on h2 blocked: the king may only go to g1.
-  SetUpFen("7k/8/8/8/8/6p1/6Pp/7K w - - 0 1");
+  // White's only legal move is Kh1-g1 (h2 is blocked, g2 covered by the pawn
+  // on h3), and white has no piece, so no null move either.
+  SetUpFen("k7/8/8/8/8/7p/7P/7K w - - 0 1");
   ASSERT_FALSE(RootInCheck());
   const uint32_t only = MakeMoveValue(SQ_H1, SQ_G1);
   std::string imbalance;
-  // The whole move list is that one move: the search fails low at beta - 1.
+  // Nothing else to play: beta - 1, not the stalemate 0.
   EXPECT_EQ(RunBalanced([&] { return ExcludedSearchWhite(-50, 10, only); }, imbalance), -51);
   EXPECT_EQ(imbalance, "");
-  // Not excluded, the same search finds the move and does better than a loss.
+  // The same search with another excluded move plays Kg1 and reaches the draw-ish beta.
+  EXPECT_GE(ExcludedSearchWhite(-50, 10, MakeMoveValue(SQ_H2, SQ_H3)), -50);
   EXPECT_GE(AllSearchWhite(-50, 10), -50);
 }
 
 TEST(ExcludedSearch, OnlyEvasionExcludedScoresMate) {
-  // Black in check from the rook on a8 with one evasion, Kh8-h7... the king
-  // on g8 may only step to h7? Here: only Kf8-e7 is legal.
-  SetUpFen("5k2/R7/5K2/8/8/8/8/8 b - - 0 1");
-  ASSERT_FALSE(RootInCheck());
-  SetUpFen("R4k2/8/5K2/8/8/8/8/8 b - - 0 1");
+  // Black in check along the eighth rank; g7 is covered by the king on f6,
+  // so Kh8-h7 is the only evasion.
+  SetUpFen("R6k/8/5K2/8/8/8/8/8 b - - 0 1");
   ASSERT_TRUE(RootInCheck());
+  const uint32_t only = MakeMoveValue(SQ_H8, SQ_H7);
   std::string imbalance;
-  // The king on f8, checked along the eighth rank; f7/e7/g7 are covered by
-  // the king on f6, e8 and g8 by the rook: no legal evasion at all.
-  EXPECT_EQ(RunBalanced([] { return ExcludedSearchInCheckBlack(-100, 10, 0); }, imbalance), -MATE_VALUE);
+  EXPECT_EQ(RunBalanced([&] { return ExcludedSearchInCheckBlack(-100, 10, only); }, imbalance), -MATE_VALUE);
   EXPECT_EQ(imbalance, "");
+  // With the evasion allowed the side is not mated at once.
+  EXPECT_GT(ExcludedSearchInCheckBlack(-100, 10, 0), -MATE_VALUE);
+  EXPECT_GT(AllSearchInCheckBlack(-100, 10), -MATE_VALUE);
 }
 
 TEST(ExcludedSearch, KeyDiffersFromThePositionAndPerMove) {

@@ -19,14 +19,17 @@
 namespace search_test {
 
 // text: what follows "position ", e.g. "fen <FEN> moves e2e4" or "startpos moves g1f3".
-inline void SetUpSearch(const std::string& text) {
+// clear: empty every learned table; otherwise only the transposition table
+// is emptied and the evaluation cache, history and gains are kept.
+inline void SetUpSearch(const std::string& text, bool clear = true) {
   EnsureEngineInitialised();
   static bool tableReady = false;
   if (!tableReady) {
     ResizeHashTable(16);
     tableReady = true;
   }
-  NewGame(true);  // empty tables, history and gains: each case starts alike
+  NewGame(clear);  // each case starts alike
+  if (!clear) ClearHashTables();
   PositionCommand(text.c_str());
   const int n = int(currentPly - plyStack);
   repetitionHeight = -1;
@@ -39,7 +42,7 @@ inline void SetUpSearch(const std::string& text) {
   Evaluate(-EVAL_FULL_WINDOW, EVAL_FULL_WINDOW, 0);
 }
 
-inline void SetUpFen(const std::string& fen) { SetUpSearch("fen " + fen); }
+inline void SetUpFen(const std::string& fen, bool clear = true) { SetUpSearch("fen " + fen, clear); }
 
 // Makes a move from the current node as a search does (counted make, then
 // the child's evaluation), so that the next search runs one ply deeper.

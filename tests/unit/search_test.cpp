@@ -127,15 +127,16 @@ TEST(QuiescenceTest, WinningCaptureReachesTheValueOfItsOutcome) {
       {"4k3/8/8/3q4/4P3/8/8/4K3 w - - 0 1", "e4d5"},
       {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 2", "e5d6"},          // en passant
       {"4K3/8/8/8/3p4/4Q3/8/4k3 b - - 0 1", "d4e3"},          // the Black twin
-      {"6k1/3P4/8/8/8/8/8/K7 w - - 0 1", "d7d8q"},            // queen promotion
+      {"8/3P3k/8/8/8/8/8/K7 w - - 0 1", "d7d8q"},            // queen promotion
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fen);
+    // The outcome's evaluation stays cached, as a search would find it.
     const int32_t v = ValueAfter(c.fen, c.line);
-    SetUpFen(c.fen);
+    SetUpFen(c.fen, false);
     ASSERT_LT(Eval() + 5, v - 5);
     EXPECT_GE(Q(v - 5), v - 5);
-    SetUpFen(c.fen);
+    SetUpFen(c.fen, false);
     EXPECT_LT(Q(v - 4), v - 4);
   }
 }
@@ -149,11 +150,13 @@ TEST(QuiescenceTest, CaptureSequencesWinAndLosingCapturesAreNotTaken) {
       // Pawn takes knight, pawn retakes, queen takes: a knight up.
       {"4k3/8/4p3/3n4/2P5/8/8/3QK3 w - - 0 1", 200, true},
       // Rook takes an undefended rook.
-      {"3rk3/8/8/8/8/8/8/3RK3 w - - 0 1", 350, true},
+      {"3r3k/8/8/8/8/8/8/3RK3 w - - 0 1", 350, true},
       // Queen takes a pawn guarded by a pawn: not searched, value stays.
       {"4k3/8/4p3/3p4/8/8/8/3QK3 w - - 0 1", 60, false},
-      // Knight takes a rook guarded twice, then recaptures lose nothing more.
-      {"2r1k3/8/8/3q4/8/4N3/8/4K3 w - - 0 1", 250, false},
+      // Knight takes a pawn guarded by a pawn: not searched either.
+      {"4k3/8/2p5/3p4/8/4N3/8/4K3 w - - 0 1", 60, false},
+      // Knight takes an unguarded queen.
+      {"2r1k3/8/8/3q4/8/4N3/8/4K3 w - - 0 1", 600, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fen);
@@ -164,6 +167,40 @@ TEST(QuiescenceTest, CaptureSequencesWinAndLosingCapturesAreNotTaken) {
     const int32_t pv = PvQ(beta - 1, beta + 1);
     EXPECT_EQ(pv >= beta, c.reaches);
   }
+}
+
+// A capture that the exchange test rejects (the queen takes a guarded pawn;
+// no quiet check or gain move exists) is made by the full-window form only
+// at counter 1, and never by the zero-window form.
+TEST(QuiescenceTest, LosingCapturesWaitForTheFirstPvPly) {
+  const char* fen = "7k/6pp/4p3/3p4/8/8/8/3QK3 w - - 0 1";
+  struct Case {
+    int form;  // 0 zero-window, 1 full window
+    int32_t counter;
+    bool makesMove;
+  } cases[] = {{1, 1, true}, {1, 0, false}, {1, -1, false}, {0, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.counter);
+    SetUpFen(fen);
+    const int32_t e = Eval();
+    const int32_t v = c.form ? PvQ(e - 10, e + 10, c.counter) : Q(e + 10, c.counter);
+    EXPECT_EQ(whiteNodes != 0, c.makesMove);
+    EXPECT_EQ(v, e + 5);  // the capture loses the queen: stand pat stays
+  }
+}
+
+// In check with the evaluation within reach, every evasion is looked at:
+// the only one here is a king step to an empty square.
+TEST(QuiescenceTest, InCheckSearchesQuietEvasions) {
+  const char* fen = "7k/8/8/8/8/8/6P1/r6K w - - 0 1";
+  SetUpFen(fen);
+  ASSERT_TRUE(InCheck());
+  const int32_t e = Eval();
+  EXPECT_GT(Q(e + 10, 0), -25000);
+  SetUpFen(fen);
+  EXPECT_GT(Low(e + 10, 3), -25000);
+  SetUpFen(fen);
+  EXPECT_GT(PvQ(e - 10, e + 10, 1), -25000);
 }
 
 // ---- mates, stalemates, draws ------------------------------------------------------
@@ -212,7 +249,9 @@ TEST(SearchResultTest, StalemateScoresZeroOnlyFromTheFullSequence) {
   EXPECT_EQ(Low(e + 1, 4), 0);
   // Futility mode (eval + 8d + 50 < beta): an empty list is no stalemate.
   SetUpFen(stalemate);
-  EXPECT_EQ(Low(e + 200, 4), e + 200 - 1);
+  EXPECT_EQ(Low(e + 200, 4), e);  // best = min(eval, beta - 1), stored
+  SetUpFen(stalemate);
+  EXPECT_EQ(Low(e + 20, 2), e);   // gain mode (d <= 3, eval + 4d < beta)
 }
 
 TEST(SearchResultTest, InterpositionsThatLoseArePrunedWithoutClaimingMate) {
@@ -380,7 +419,7 @@ TEST(SearchStateTest, EverySearchRestoresThePosition) {
           ASSERT_EQ(snap->Compare(), "") << "beta " << beta << " depth " << depth;
         }
       }
-      // A node one ply down, reached through a move, with its null move.
+      // Full window, and a low-depth node that tries its null move.
       snap->Take();
       PvQ(-30000, 30000, 1);
       Low(e, 7);
@@ -389,7 +428,10 @@ TEST(SearchStateTest, EverySearchRestoresThePosition) {
   }
 }
 
-// Zero-window quiescence answers the same for a position and its colour mirror.
+// Zero-window quiescence answers the same for a position and its colour
+// mirror: it prunes nothing by move order, so whether it reaches beta does not
+// depend on how ties between mirrored moves are broken. (The low-depth search
+// prunes by move count, so its answers may differ.)
 TEST(SearchStateTest, MirroredPositionsGiveTheSameAnswers) {
   for (const char* fen : CORPUS) {
     SCOPED_TRACE(fen);
@@ -402,11 +444,6 @@ TEST(SearchStateTest, MirroredPositionsGiveTheSameAnswers) {
       ASSERT_EQ(Eval(), e);
       const int32_t b = Q(e + off);
       EXPECT_EQ(a >= e + off, b >= e + off) << "beta offset " << off;
-      SetUpFen(fen);
-      const int32_t c = Low(e + off, 4);
-      SetUpFen(MirrorFen(fen));
-      const int32_t d = Low(e + off, 4);
-      EXPECT_EQ(c >= e + off, d >= e + off) << "low depth, beta offset " << off;
     }
   }
 }

@@ -1,0 +1,233 @@
+"""Protocol tests of searching: limits, stop, ponder, isready and quit during
+a search, answers on finished games. Registered into the protocol runner."""
+import time
+
+from chessrules import Position
+
+
+def bestmove_of(lines):
+    words = lines[-1].split()
+    assert words[0] == "bestmove", lines[-1]
+    return words[1], (words[3] if len(words) > 3 and words[2] == "ponder" else None)
+
+
+def register(test, expect):
+    def wait_bestmove(ctx, s, timeout):
+        out = []
+        deadline = time.time() + timeout * ctx.scale
+        while True:
+            line = ctx.clean(s.read_line(max(0.1, deadline - time.time())))
+            if line is None:
+                raise EOFError("engine ended before bestmove")
+            out.append(line)
+            if line.startswith("bestmove"):
+                return out
+
+    def check_legal(fen_moves, best, ponder):
+        board = Position() if fen_moves[0] == "startpos" else Position(fen_moves[0])
+        for m in fen_moves[1]:
+            board.play(m)
+        legal = board.legal_moves()
+        expect(best in legal, "bestmove %s is legal (%s)" % (best, sorted(legal)))
+        if ponder is not None:
+            board.play(best)
+            expect(ponder in board.legal_moves(), "ponder move %s is legal" % ponder)
+
+    def started(ctx):
+        s = ctx.start()
+        ctx.banner(s)
+        ctx.uci(s)
+        return s
+
+    @test
+    def go_depth_gives_legal_moves(ctx):
+        s = started(ctx)
+        cases = [
+            ("startpos", []),
+            ("startpos", ["e2e4", "e7e5", "g1f3", "b8c6", "f1b5"]),
+            ("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", []),
+            ("8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", []),
+            ("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 2", []),
+            ("r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", []),
+            ("8/P6k/8/8/8/8/8/K7 w - - 0 1", []),
+        ]
+        for fen, moves in cases:
+            pos = "position startpos" if fen == "startpos" else "position fen " + fen
+            if moves:
+                pos += " moves " + " ".join(moves)
+            s.send(pos)
+            s.send("go depth 6")
+            lines = wait_bestmove(ctx, s, 60)
+            best, ponder = bestmove_of(lines)
+            check_legal((fen, moves), best, ponder)
+            infos = [l for l in lines if l.startswith("info depth") and " pv " in l]
+            expect(infos, "info lines with a principal variation")
+            expect(" pv " + best in infos[-1], "last info line agrees with bestmove: %r" % infos[-1])
+
+    @test
+    def finds_mate_in_one(ctx):
+        s = started(ctx)
+        s.send("position fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1")
+        s.send("go depth 4")
+        lines = wait_bestmove(ctx, s, 30)
+        expect(bestmove_of(lines)[0] == "d1d8", "mate by Rd8: %r" % lines[-1])
+        expect(any("score mate 1" in l for l in lines), "reports mate 1")
+
+    @test
+    def finished_games_answer_at_once(ctx):
+        s = started(ctx)
+        for fen in ["7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "7k/5Q2/7K/8/8/8/8/8 b - - 0 1",
+                    "4k3/8/8/8/8/8/8/4K3 w - - 0 1 junk", "KK6/8/8/8/8/8/8/k7 w - - 0 1"]:
+            s.send("position fen " + fen)
+            start = time.time()
+            s.send("go depth 8")
+            lines = wait_bestmove(ctx, s, 10)
+            if "KK" in fen:
+                expect(lines[-1] == "bestmove NULL", "an unusable position: %r" % lines[-1])
+            elif "4k3" in fen:
+                expect(lines[-1].startswith("bestmove "), lines[-1])
+                continue
+            else:
+                expect(lines[-1] == "bestmove NULL", "no legal move: %r" % lines[-1])
+            expect(time.time() - start < 2 * ctx.scale, "at once")
+
+    @test
+    def movetime_is_kept(ctx):
+        s = started(ctx)
+        s.send("position startpos moves d2d4 d7d5 c2c4")
+        ctx.sync(s)
+        start = time.time()
+        s.send("go movetime 500")
+        wait_bestmove(ctx, s, 10)
+        took = time.time() - start
+        expect(took < 0.5 + 0.25 * ctx.scale, "answered in %.3f s" % took)
+        expect(took > 0.3, "used its time (%.3f s)" % took)
+
+    @test
+    def clock_allotment_is_kept(ctx):
+        s = started(ctx)
+        s.send("position startpos moves e2e4 c7c5")
+        ctx.sync(s)
+        start = time.time()
+        s.send("go wtime 10000 btime 10000 winc 100 binc 100")
+        lines = wait_bestmove(ctx, s, 20)
+        took = time.time() - start
+        # 9.5 s available, 0.1 s increment: the hard limit is 9.5 s / 4.
+        expect(took < 2.375 + 0.3 * ctx.scale, "answered in %.3f s" % took)
+        check_legal(("startpos", ["e2e4", "c7c5"]), *bestmove_of(lines))
+
+    @test
+    def stop_ends_infinite_search(ctx):
+        s = started(ctx)
+        for together in (False, True):
+            s.send("position startpos")
+            s.send("go infinite")
+            time.sleep(0.2)
+            start = time.time()
+            if together:
+                s.send_raw(b"isready\nstop\n")
+            else:
+                s.send("stop")
+            lines = wait_bestmove(ctx, s, 5)
+            expect(time.time() - start < 1.0 * ctx.scale, "stopped at once")
+            if together:
+                expect("readyok" in lines, "isready answered during the search")
+            check_legal(("startpos", []), *bestmove_of(lines))
+
+    @test
+    def isready_during_search(ctx):
+        s = started(ctx)
+        s.send("position startpos")
+        s.send("go infinite")
+        time.sleep(0.3)
+        start = time.time()
+        s.send("isready")
+        while True:
+            line = ctx.clean(s.read_line(5 * ctx.scale))
+            expect(not line.startswith("bestmove"), "no bestmove before stop")
+            if line == "readyok":
+                break
+        expect(time.time() - start < 0.5 * ctx.scale, "readyok at once")
+        s.send("stop")
+        wait_bestmove(ctx, s, 5)
+
+    @test
+    def infinite_search_waits_for_stop(ctx):
+        s = started(ctx)
+        s.send("position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1")
+        s.send("go infinite")
+        time.sleep(0.5)
+        s.send("isready")
+        while True:
+            line = ctx.clean(s.read_line(5 * ctx.scale))
+            expect(not line.startswith("bestmove"), "no bestmove by itself in go infinite: %r" % line)
+            if line == "readyok":
+                break
+        s.send("stop")
+        expect(wait_bestmove(ctx, s, 5)[-1] == "bestmove NULL", "then bestmove NULL")
+
+    @test
+    def quit_during_search(ctx):
+        s = started(ctx)
+        s.send("position startpos")
+        s.send("go infinite")
+        time.sleep(0.3)
+        s.send("quit")
+        expect(s.wait_exit(10 * ctx.scale) == 0, "exit status 0")
+        rest = []
+        while True:
+            line = s.read_line(5)
+            if line is None:
+                break
+            rest.append(line)
+        expect(not any(l.startswith("bestmove") for l in rest), "no bestmove after quit")
+
+    @test
+    def ponderhit_modes(ctx):
+        for mode in ("Always", "Never", "Sometimes"):
+            s = started(ctx)
+            s.send("setoption name Ponder value true")
+            s.send("setoption name Move on Ponderhit value " + mode)
+            s.send("position startpos moves e2e4 e7e5")
+            ctx.sync(s)
+            s.send("go ponder wtime 3000 btime 3000")
+            time.sleep(0.8)
+            s.send("isready")
+            while True:
+                line = ctx.clean(s.read_line(5 * ctx.scale))
+                expect(not line.startswith("bestmove"), "pondering goes on (%s)" % mode)
+                if line == "readyok":
+                    break
+            start = time.time()
+            s.send("ponderhit")
+            lines = wait_bestmove(ctx, s, 10)
+            took = time.time() - start
+            if mode == "Always":
+                expect(took < 0.5 * ctx.scale, "Always stops at once (%.3f s)" % took)
+            else:
+                # The hard limit of 3 s on the clock: 2.7 s available, so 270 ms.
+                expect(took < 1.5 * ctx.scale, "%s keeps the limits (%.3f s)" % (mode, took))
+            check_legal(("startpos", ["e2e4", "e7e5"]), *bestmove_of(lines))
+            ctx.close()
+
+    @test
+    def end_of_input_during_search(ctx):
+        s = started(ctx)
+        s.send("position startpos")
+        s.send("go depth 5")
+        s.close_input()
+        lines = []
+        while True:
+            line = s.read_line(30 * ctx.scale)
+            if line is None:
+                break
+            lines.append(ctx.clean(line))
+        expect(any(l.startswith("bestmove") for l in lines), "the limited search still answers")
+        expect(s.wait_exit(10 * ctx.scale) == 0, "then exits 0")
+        s = started(ctx)
+        s.send("position startpos")
+        s.send("go infinite")
+        time.sleep(0.2)
+        s.close_input()
+        lines = wait_bestmove(ctx, s, 5)
+        expect(s.wait_exit(10 * ctx.scale) == 0, "an infinite search is stopped and the engine exits")
