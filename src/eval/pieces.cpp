@@ -73,7 +73,7 @@ constexpr Bitboard BLACK_OUTPOSTS = 0x0000007e7e7e0000ULL;  // files b-g, ranks 
 // The board-side facts one colour's pieces are scored against.
 struct SideView {
   Bitboard ownPieces, ownPawns, ownRooks, ownQueens;
-  Bitboard enemyPieces, enemyPawns, enemyMinors, enemyKnights, enemyBishops, enemyMajors, enemyQueens,
+  Bitboard enemyPieces, enemyPawns, enemyMinors, enemyKnights, enemyBishops, enemyQueens,
       enemyRooksQueens;
   Bitboard ownPawnAttacks, enemyPawnAttacks;
   Bitboard ownZone, enemyZone;
@@ -303,7 +303,6 @@ template <Color Us> SideView MakeView(const PawnHashEntry* entry, Bitboard ownPA
   v.enemyMinors = v.enemyKnights | v.enemyBishops;
   v.enemyQueens = pieceSets[eoff + WHITE_QUEEN];
   v.enemyRooksQueens = pieceSets[eoff + WHITE_ROOK] | v.enemyQueens;
-  v.enemyMajors = v.enemyRooksQueens;
   v.ownPawnAttacks = ownPA;
   v.enemyPawnAttacks = enemyPA;
   v.ownKing = Us == White ? whiteKingSquare : blackKingSquare;

@@ -33,6 +33,7 @@ class Position:
         if len(parts) > 3 and parts[3] != "-":
             self.ep = ("abcdefgh".index(parts[3][0]), int(parts[3][1]) - 1)
         self.halfmove = int(parts[4]) if len(parts) > 4 else 0
+        self.fullmove = int(parts[5]) if len(parts) > 5 else 1
         self.history = [self.key()]
 
     def key(self):
@@ -198,8 +199,31 @@ class Position:
                     self._restore(undo)
                     break
                 self.history.append(self.key())
+                if self.white:
+                    self.fullmove += 1
                 return
         raise ValueError("illegal move %s" % text)
+
+    def fen(self):
+        """The position as a FEN; the en passant field names the square behind
+        any double push, capturable or not."""
+        rows = []
+        for r in range(7, -1, -1):
+            row, empty = "", 0
+            for f in range(8):
+                p = self.board.get((f, r))
+                if p is None:
+                    empty += 1
+                    continue
+                if empty:
+                    row += str(empty)
+                    empty = 0
+                row += p
+            rows.append(row + (str(empty) if empty else ""))
+        rights = "".join(c for c in "KQkq" if c in self.castling) or "-"
+        ep = sq_name(*self.ep) if self.ep else "-"
+        return "%s %s %s %s %d %d" % ("/".join(rows), "w" if self.white else "b", rights, ep,
+                                      self.halfmove, self.fullmove)
 
     def insufficient_material(self):
         pieces = [p.upper() for p in self.board.values() if p.upper() != "K"]

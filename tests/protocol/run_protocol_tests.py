@@ -78,6 +78,24 @@ class Context:
             if line == "uciok":
                 return out
 
+    def rest(self, s, timeout=5.0):
+        """Every line up to the end of the engine's output."""
+        out = []
+        while True:
+            line = s.read_line(timeout * self.scale)
+            if line is None:
+                return out
+            out.append(self.clean(line))
+
+    def ready_while_searching(self, s, what):
+        """Sends isready and reads up to readyok; no bestmove may come first."""
+        s.send("isready")
+        while True:
+            line = self.clean(s.read_line(5 * self.scale))
+            expect(line is not None and not line.startswith("bestmove"), what + ": %r" % line)
+            if line == "readyok":
+                return
+
     def close(self):
         for s in self.sessions:
             s.kill()
@@ -207,12 +225,7 @@ def end_of_input_exits(ctx):
     s.send("uci")
     s.close_input()
     expect(s.wait_exit(10 * ctx.scale) == 0, "end of input exits 0")
-    lines = []
-    while True:
-        line = s.read_line(5 * ctx.scale)
-        if line is None:
-            break
-        lines.append(ctx.clean(line))
+    lines = ctx.rest(s)
     expect(lines and lines[-1] == "uciok", "pending command answered before the end: %r" % lines[-3:])
 
 

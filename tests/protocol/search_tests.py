@@ -141,12 +141,7 @@ def register(test, expect):
         s.send("go infinite")
         time.sleep(0.3)
         start = time.time()
-        s.send("isready")
-        while True:
-            line = ctx.clean(s.read_line(5 * ctx.scale))
-            expect(not line.startswith("bestmove"), "no bestmove before stop")
-            if line == "readyok":
-                break
+        ctx.ready_while_searching(s, "no bestmove before stop")
         expect(time.time() - start < 0.5 * ctx.scale, "readyok at once")
         s.send("stop")
         wait_bestmove(ctx, s, 5)
@@ -157,12 +152,7 @@ def register(test, expect):
         s.send("position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1")
         s.send("go infinite")
         time.sleep(0.5)
-        s.send("isready")
-        while True:
-            line = ctx.clean(s.read_line(5 * ctx.scale))
-            expect(not line.startswith("bestmove"), "no bestmove by itself in go infinite: %r" % line)
-            if line == "readyok":
-                break
+        ctx.ready_while_searching(s, "no bestmove by itself in go infinite")
         s.send("stop")
         expect(wait_bestmove(ctx, s, 5)[-1] == "bestmove NULL", "then bestmove NULL")
 
@@ -174,13 +164,7 @@ def register(test, expect):
         time.sleep(0.3)
         s.send("quit")
         expect(s.wait_exit(10 * ctx.scale) == 0, "exit status 0")
-        rest = []
-        while True:
-            line = s.read_line(5)
-            if line is None:
-                break
-            rest.append(line)
-        expect(not any(l.startswith("bestmove") for l in rest), "no bestmove after quit")
+        expect(not any(l.startswith("bestmove") for l in ctx.rest(s)), "no bestmove after quit")
 
     @test
     def ponderhit_modes(ctx):
@@ -192,12 +176,7 @@ def register(test, expect):
             ctx.sync(s)
             s.send("go ponder wtime 3000 btime 3000")
             time.sleep(0.8)
-            s.send("isready")
-            while True:
-                line = ctx.clean(s.read_line(5 * ctx.scale))
-                expect(not line.startswith("bestmove"), "pondering goes on (%s)" % mode)
-                if line == "readyok":
-                    break
+            ctx.ready_while_searching(s, "pondering goes on (%s)" % mode)
             start = time.time()
             s.send("ponderhit")
             lines = wait_bestmove(ctx, s, 10)
@@ -216,12 +195,7 @@ def register(test, expect):
         s.send("position startpos")
         s.send("go depth 5")
         s.close_input()
-        lines = []
-        while True:
-            line = s.read_line(30 * ctx.scale)
-            if line is None:
-                break
-            lines.append(ctx.clean(line))
+        lines = ctx.rest(s, 30)
         expect(any(l.startswith("bestmove") for l in lines), "the limited search still answers")
         expect(s.wait_exit(10 * ctx.scale) == 0, "then exits 0")
         s = started(ctx)

@@ -1,8 +1,10 @@
-// perft FEN|startpos DEPTH [divide] [eval]
+// perft FEN|startpos DEPTH [divide] [eval] [check]
 // Counts the leaf nodes of the legal move tree with the engine's own
 // generators, make/take-back and attack maps (or, with "eval", the full
 // evaluation's), optionally per root move, and prints the leaf nodes per
-// second.
+// second. With "check", every make is compared with the keys and sets
+// composed from the board and every take-back with the position before it;
+// the exit status is 1 on any mismatch.
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include "board/capture_gen.h"
 #include "board/fen.h"
 #include "board/setup.h"
+#include "perft_check.h"
 #include "perft_walk.h"
 // The start-up table steps, kept in one list with the unit tests'.
 #include "../unit/test_support.cpp"
@@ -23,15 +26,17 @@ static void PrintMove(Move move) {
   if (IsPromotion(move)) printf("%c", promo[MoveKind(move)]);
 }
 
-template <Color Us, bool UseEvaluate> static uint64_t Divide(int depth) {
+template <Color Us, bool UseEvaluate, class Check> static uint64_t Divide(int depth) {
+  Check::Enter();
   MoveEntry list[MOVE_LIST_SIZE];
   MoveEntry* end = GenerateAllMoves<Us>(list);
   uint64_t total = 0;
   for (MoveEntry* p = list; p < end; p++) {
     Move move = Move(*p & MOVE_MASK);
-    if (!MakeIfLegal<Us, UseEvaluate>(move)) continue;
-    uint64_t n = depth <= 1 ? 1 : PerftWalk<ColorTraits<Us>::Them, UseEvaluate>(depth - 1);
+    if (!MakeIfLegal<Us, UseEvaluate, Check>(move)) continue;
+    uint64_t n = depth <= 1 ? 1 : PerftWalk<ColorTraits<Us>::Them, UseEvaluate, Check>(depth - 1);
     UndoMove<Us>(move);
+    Check::AfterUndo(move);
     PrintMove(move);
     printf(": %" PRIu64 "\n", n);
     total += n;
@@ -39,9 +44,17 @@ template <Color Us, bool UseEvaluate> static uint64_t Divide(int depth) {
   return total;
 }
 
+template <class Check> static uint64_t Count(int depth, bool divide, bool evaluate) {
+  if (divide && depth >= 1) {
+    if (evaluate) return sideToMove ? Divide<White, true, Check>(depth) : Divide<Black, true, Check>(depth);
+    return sideToMove ? Divide<White, false, Check>(depth) : Divide<Black, false, Check>(depth);
+  }
+  return evaluate ? Perft<true, Check>(depth) : Perft<false, Check>(depth);
+}
+
 int main(int argc, char** argv) {
   if (argc < 3) {
-    fprintf(stderr, "usage: %s FEN|startpos DEPTH [divide] [eval]\n", argv[0]);
+    fprintf(stderr, "usage: %s FEN|startpos DEPTH [divide] [eval] [check]\n", argv[0]);
     return 2;
   }
   EnsureEngineInitialised();
@@ -54,22 +67,26 @@ int main(int argc, char** argv) {
   }
   ComputeAttackMaps();
   int depth = atoi(argv[2]);
-  bool divide = false, evaluate = false;
+  bool divide = false, evaluate = false, check = false;
   for (int i = 3; i < argc; i++) {
     if (strcmp(argv[i], "divide") == 0) divide = true;
     if (strcmp(argv[i], "eval") == 0) evaluate = true;
+    if (strcmp(argv[i], "check") == 0) check = true;
   }
 
   auto start = std::chrono::steady_clock::now();
-  uint64_t nodes;
-  if (divide && depth >= 1) {
-    if (evaluate) nodes = sideToMove ? Divide<White, true>(depth) : Divide<Black, true>(depth);
-    else nodes = sideToMove ? Divide<White, false>(depth) : Divide<Black, false>(depth);
-  } else {
-    nodes = evaluate ? Perft<true>(depth) : Perft<false>(depth);
-  }
+  uint64_t nodes = check ? Count<PerftStateCheck>(depth, divide, evaluate)
+                         : Count<NoPerftCheck>(depth, divide, evaluate);
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   printf("nodes %" PRIu64 "\n", nodes);
   printf("time %.3f s, %.0f leaf nodes per second\n", seconds, seconds > 0 ? nodes / seconds : 0.0);
+  if (check) {
+    printf("checked %" PRIu64 " makes and %" PRIu64 " take-backs, %" PRIu64 " mismatches\n",
+           PerftStateCheck::makes, PerftStateCheck::undos, PerftStateCheck::failures);
+    if (PerftStateCheck::failures) {
+      printf("first mismatch: %s\n", PerftStateCheck::firstFailure);
+      return 1;
+    }
+  }
   return 0;
 }

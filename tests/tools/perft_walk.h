@@ -19,37 +19,50 @@ template <Color Us> MoveEntry* GenerateAllMoves(MoveEntry* list) {
   return GenerateQuietMoves<Us>(GenerateCaptures<Us>(list, pieceSets[S::ENEMY_SET]));
 }
 
+// What a walk may verify around its moves: Enter at every node before its
+// first move, AfterMake after every make, AfterUndo after every take-back.
+// The default checks nothing and costs nothing.
+struct NoPerftCheck {
+  static void Enter() {}
+  static void AfterMake(Move) {}
+  static void AfterUndo(Move) {}
+};
+
 // Makes the move; returns false (with the move taken back) when it leaves
 // the mover's king in check. The attack maps of the new record are current,
 // from the full evaluation when UseEvaluate is set.
-template <Color Us, bool UseEvaluate = false> bool MakeIfLegal(Move move) {
+template <Color Us, bool UseEvaluate = false, class Check = NoPerftCheck> bool MakeIfLegal(Move move) {
   MakeMove<Us>(move);
+  Check::AfterMake(move);
   if (UseEvaluate) Evaluate(-EVAL_FULL_WINDOW, EVAL_FULL_WINDOW, move);
   else ComputeAttackMaps();
   if (GenSide<Us>::OwnCheckers(currentPly)) {
     UndoMove<Us>(move);
+    Check::AfterUndo(move);
     return false;
   }
   return true;
 }
 
-template <Color Us, bool UseEvaluate = false> uint64_t PerftWalk(int depth) {
+template <Color Us, bool UseEvaluate = false, class Check = NoPerftCheck> uint64_t PerftWalk(int depth) {
+  Check::Enter();
   MoveEntry list[MOVE_LIST_SIZE];
   MoveEntry* end = GenerateAllMoves<Us>(list);
   uint64_t nodes = 0;
   for (MoveEntry* p = list; p < end; p++) {
     Move move = Move(*p & MOVE_MASK);
-    if (!MakeIfLegal<Us, UseEvaluate>(move)) continue;
-    nodes += depth <= 1 ? 1 : PerftWalk<ColorTraits<Us>::Them, UseEvaluate>(depth - 1);
+    if (!MakeIfLegal<Us, UseEvaluate, Check>(move)) continue;
+    nodes += depth <= 1 ? 1 : PerftWalk<ColorTraits<Us>::Them, UseEvaluate, Check>(depth - 1);
     UndoMove<Us>(move);
+    Check::AfterUndo(move);
   }
   return nodes;
 }
 
 // Perft of the current position, whose attack maps must be current.
-template <bool UseEvaluate = false> uint64_t Perft(int depth) {
+template <bool UseEvaluate = false, class Check = NoPerftCheck> uint64_t Perft(int depth) {
   if (depth <= 0) return 1;
-  return sideToMove ? PerftWalk<White, UseEvaluate>(depth) : PerftWalk<Black, UseEvaluate>(depth);
+  return sideToMove ? PerftWalk<White, UseEvaluate, Check>(depth) : PerftWalk<Black, UseEvaluate, Check>(depth);
 }
 
 // The colour-mirrored FEN: ranks flipped, colours and side swapped, rights

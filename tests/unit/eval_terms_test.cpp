@@ -91,7 +91,7 @@ TEST(PieceTerms, AttackFieldsMatchTheAttackMaps) {
     EXPECT_EQ(full.blackXrayBlockers & occupied, currentPly->blackXrayBlockers & occupied);
   }
   // The checking queen's x-ray set is the empty squares between.
-  Terms t = PieceTerms("3k4/8/8/8/8/8/8/3QK3");
+  PieceTerms("3k4/8/8/8/8/8/8/3QK3");
   EXPECT_EQ(currentPly->whiteXrayBlockers, 0x0008080808080800ULL);
   EXPECT_EQ(WhiteXraySlider[SQ_D2], SQ_D1);
 }

@@ -151,6 +151,39 @@ template <class F> int32_t RunBalanced(F f, std::string& imbalance) {
   return v;
 }
 
+// Every zero-window kind answers the same question the same way where the
+// answer is plain: a queen to win, a mate to give, a mate not to be had.
+TEST(ZeroWindowSearches, AgreeOnPlainAnswers) {
+  const struct {
+    const char* fen;
+    int32_t reached;  // a beta the side to move reaches
+    int32_t missed;   // a beta it cannot reach
+  } cases[] = {
+      {"4k3/8/8/3q4/8/8/8/3RK3 w - - 0 1", 200, 1500},     // Rxd5 wins the queen
+      {"3rk3/8/8/8/3Q4/8/8/4K3 b - - 0 1", 200, 1500},     // Rxd4
+      {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 29000, 30000},  // Ra8# scores 29999
+      {"r5k1/8/8/8/8/8/5PPP/6K1 b - - 0 1", 29000, 30000},  // Ra1#
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fen);
+    for (int32_t depth : {8, 12, 17}) {
+      SetUpFen(c.fen);
+      std::string imbalance;
+      const bool white = sideToMove != 0;
+      auto cut = [&](int32_t beta) { return white ? CutSearchWhite(beta, depth) : CutSearchBlack(beta, depth); };
+      auto all = [&](int32_t beta) { return white ? AllSearchWhite(beta, depth) : AllSearchBlack(beta, depth); };
+      EXPECT_GE(RunBalanced([&] { return cut(c.reached); }, imbalance), c.reached) << depth;
+      EXPECT_EQ(imbalance, "");
+      EXPECT_GE(RunBalanced([&] { return all(c.reached); }, imbalance), c.reached) << depth;
+      EXPECT_EQ(imbalance, "");
+      EXPECT_LT(RunBalanced([&] { return cut(c.missed); }, imbalance), c.missed) << depth;
+      EXPECT_EQ(imbalance, "");
+      EXPECT_LT(RunBalanced([&] { return all(c.missed); }, imbalance), c.missed) << depth;
+      EXPECT_EQ(imbalance, "");
+    }
+  }
+}
+
 TEST(ZeroWindowSearches, ClampOutOfRangeWindows) {
   SetUpFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
   EXPECT_EQ(CutSearchWhite(30000, 10), 29999);
@@ -209,6 +242,48 @@ TEST(ExcludedSearch, OnlyEvasionExcludedScoresMate) {
   // With the evasion allowed the side is not mated at once.
   EXPECT_GT(ExcludedSearchInCheckBlack(-100, 10, 0), -MATE_VALUE);
   EXPECT_GT(AllSearchInCheckBlack(-100, 10), -MATE_VALUE);
+}
+
+// The singular question: without the one winning move the side stays a
+// queen down, with any other move left out it still wins the queen.
+TEST(ExcludedSearch, LeavingOutTheOnlyGoodMoveFailsLow) {
+  const struct {
+    const char* fen;
+    Move best, other;
+  } cases[] = {
+      {"4k3/8/8/3q4/8/8/8/3RK3 w - - 0 1", MakeMoveValue(SQ_D1, SQ_D5), MakeMoveValue(SQ_E1, SQ_F2)},
+      {"3rk3/8/8/8/3Q4/8/8/4K3 b - - 0 1", MakeMoveValue(SQ_D8, SQ_D4), MakeMoveValue(SQ_E8, SQ_F7)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fen);
+    for (int32_t depth : {8, 12, 16}) {
+      SetUpFen(c.fen);
+      const bool white = sideToMove != 0;
+      auto excluded = [&](int32_t beta, Move m) {
+        return white ? ExcludedSearchWhite(beta, depth, m) : ExcludedSearchBlack(beta, depth, m);
+      };
+      std::string imbalance;
+      EXPECT_LT(RunBalanced([&] { return excluded(-300, c.best); }, imbalance), -300) << depth;
+      EXPECT_EQ(imbalance, "");
+      EXPECT_GE(RunBalanced([&] { return excluded(200, c.other); }, imbalance), 200) << depth;
+      EXPECT_EQ(imbalance, "");
+    }
+  }
+}
+
+TEST(ExcludedSearch, InCheckLeavingOutTheOnlyEvasionScoresMate) {
+  // White in check from the queen on e2: every king step is covered, Kxe2
+  // is the only legal move.
+  SetUpFen("4k3/8/8/8/8/8/4q3/4K3 w - - 0 1");
+  ASSERT_TRUE(RootInCheck());
+  const Move take = MakeMoveValue(SQ_E1, SQ_E2);
+  std::string imbalance;
+  // Without it the side is mated at ply 0.
+  EXPECT_EQ(RunBalanced([&] { return ExcludedSearchInCheckWhite(-300, 10, take); }, imbalance), -MATE_VALUE);
+  EXPECT_EQ(imbalance, "");
+  // With it, the bare kings draw.
+  EXPECT_GE(RunBalanced([&] { return ExcludedSearchInCheckWhite(-300, 10, 0); }, imbalance), -300);
+  EXPECT_EQ(imbalance, "");
 }
 
 TEST(ExcludedSearch, KeyDiffersFromThePositionAndPerMove) {

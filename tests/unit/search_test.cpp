@@ -2,6 +2,7 @@
 // the shared frame rules they use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -402,6 +403,7 @@ TEST(FrameRuleTest, PlyGuardStopsAtTheCap) {
 
 TEST(SearchStateTest, EverySearchRestoresThePosition) {
   std::unique_ptr<Snapshot> snap(new Snapshot);
+  uint64_t nullMoves = 0;  // the null-move take-back must be exercised too
   for (const char* fen : CORPUS) {
     for (int mirrored = 0; mirrored < 2; mirrored++) {
       const std::string f = mirrored ? MirrorFen(fen) : std::string(fen);
@@ -417,6 +419,7 @@ TEST(SearchStateTest, EverySearchRestoresThePosition) {
           if (depth >= 2 || InCheck()) Low(beta, depth);
           if (depth <= 1) PvQ(beta - 60, beta + 60, depth);
           ASSERT_EQ(snap->Compare(), "") << "beta " << beta << " depth " << depth;
+          nullMoves += nullNodes;
         }
       }
       // Full window, and a low-depth node that tries its null move.
@@ -426,6 +429,7 @@ TEST(SearchStateTest, EverySearchRestoresThePosition) {
       ASSERT_EQ(snap->Compare(), "");
     }
   }
+  EXPECT_GT(nullMoves, 0u);
 }
 
 // Zero-window quiescence answers the same for a position and its colour

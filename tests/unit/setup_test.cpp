@@ -12,6 +12,7 @@
 #include "board/zobrist.h"
 #include "eval/material.h"
 #include "eval/pst.h"
+#include "scratch_state.h"
 #include "test_support.h"
 
 namespace {
@@ -73,47 +74,8 @@ std::string WriteFen() {
   return fen;
 }
 
-struct Derived {
-  uint64_t key, pawnKey;
-  uint32_t signature;
-  uint32_t pst;
-};
-
-// Keys, signature and square sum composed from their definitions.
-Derived FromScratch() {
-  Derived d{0, PAWN_KEY_CONSTANT, 0, 0};
-  int counts[16] = {};
-  for (int sq = 0; sq < 64; ++sq) {
-    int c = board[sq];
-    if (!c) continue;
-    ++counts[c];
-    d.key ^= pieceKeys[c][sq];
-    if ((c & 7) == PAWN || (c & 7) == KING) d.pawnKey ^= pieceKeys[c][sq];
-    d.pst += uint32_t(PieceSquareTable[c][sq]);
-  }
-  const PlyState* p = currentPly;
-  d.key ^= castlingKeys[p->castling];
-  d.pawnKey ^= castlingKeys[p->castling];
-  if (p->epSquare) d.key ^= epKeys[p->epSquare & 7];
-  if (sideToMove) d.key ^= sideKey;
-  // Phase 1 per minor, 3 per rook, 6 per queen; the mixed-radix count index.
-  int phase = 0;
-  for (int side = 0; side < 16; side += 8)
-    phase += counts[side + 2] + counts[side + 4] + counts[side + 5] + 3 * counts[side + 6] + 6 * counts[side + 7];
-  uint32_t index = counts[7] * 1 + counts[15] * 2 + counts[6] * 4 + counts[14] * 12 + counts[4] * 36 +
-                   counts[5] * 72 + counts[12] * 144 + counts[13] * 288 + counts[2] * 576 + counts[10] * 1728 +
-                   counts[1] * 5184 + counts[9] * 46656;
-  d.signature = (index << 8) + uint32_t(phase);
-  bool out = false;
-  for (int side = 0; side < 16; side += 8)
-    out = out || counts[side + 7] >= 2 || counts[side + 6] >= 3 || counts[side + 4] >= 2 ||
-          counts[side + 5] >= 2 || counts[side + 2] >= 3 || counts[side + 1] > 8;
-  if (out) d.signature |= 0x80000000u;
-  return d;
-}
-
 void ExpectMatchesScratch(const std::string& what) {
-  Derived d = FromScratch();
+  ScratchState d = StateFromScratch();
   EXPECT_EQ(currentPly->key, d.key) << what;
   EXPECT_EQ(currentPly->pawnKey, d.pawnKey) << what;
   EXPECT_EQ(currentPly->materialSignature, d.signature) << what;
@@ -501,9 +463,9 @@ TEST_F(SetUpTest, LongGamesStayInsideTheStacks) {
   EXPECT_EQ(currentPly[0].key, currentPly[-4].key);
   EXPECT_EQ(repetitionKeys[repetitionHeight - 4], currentPly->key);
   EXPECT_EQ(currentPly->reversibleCount, uint8_t(1200));
-  Derived start;
+  ScratchState start;
   Capture(RunFen, START_FEN);
-  start = FromScratch();
+  start = StateFromScratch();
   Position(text.c_str());
   EXPECT_EQ(currentPly->key, start.key);
   ExpectPlacementConsistent("long game");
