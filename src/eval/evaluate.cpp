@@ -19,62 +19,14 @@ void ClearEvalCache() { memset(evalCache, 0, sizeof evalCache); }
 
 namespace {
 
-// Which term bodies the frame hands over to. While one is false the frame
-// stands in for it so that every record field the searches read stays right:
-// the attack maps on every path, zero blockers and the frame's own blend on
-// the pawn-ending path, file counts from the board.
-constexpr bool PAWN_TABLE_READY = true;     // CurrentPawnEntry / EvaluatePawns
-constexpr bool PIECE_TERMS_READY = true;     // EvaluatePieceTerms + EvaluateKingSafetyAndPassers
-constexpr bool PAWN_ENDING_READY = true;    // EvaluatePawnEndingWhite / Black
-static_assert(PAWN_TABLE_READY || (!PIECE_TERMS_READY && !PAWN_ENDING_READY),
-              "the terms read the pawn table");
-
 constexpr Bitboard FILE_A = 0x0101010101010101ULL;
 constexpr Bitboard FILE_H = 0x8080808080808080ULL;
 
 // Opening and endgame halves weighed by the game phase; the phase is not
 // clamped (promotions can take it past 32) and the division truncates.
 inline int BlendByPhase(uint32_t packed, int phase) {
-  int eg = int16_t(uint16_t(packed & 0xffff));
-  int op = int16_t(uint16_t(packed >> 16)) + (eg < 0 ? 1 : 0);
-  return (op * phase + eg * (32 - phase)) / 32;
-}
-
-inline int CountFiles(Bitboard pawns) {
-  int files = 0;
-  for (int f = 0; f < 8; f++)
-    if (pawns & (FILE_A << f)) files++;
-  return files;
-}
-
-// The inputs the frame takes from the pawn structure. Until the pawn table
-// lands these come straight from the board: the file counts are exact, the
-// structure score and the draw weights are neutral.
-struct PawnInputs {
-  uint32_t pawnScore;
-  int whiteDrawWeight, blackDrawWeight;
-  int whitePawnFiles, blackPawnFiles;
-};
-
-inline PawnInputs CurrentPawnInputs(PawnHashEntry** entryOut) {
-  PawnInputs p;
-  if constexpr (PAWN_TABLE_READY) {
-    PawnHashEntry* entry = CurrentPawnEntry();
-    *entryOut = entry;
-    p.pawnScore = uint32_t(entry->pawnScore);
-    p.whiteDrawWeight = entry->whiteDrawWeight;
-    p.blackDrawWeight = entry->blackDrawWeight;
-    p.whitePawnFiles = entry->whitePawnFiles;
-    p.blackPawnFiles = entry->blackPawnFiles;
-    return p;
-  }
-  *entryOut = nullptr;
-  p.pawnScore = 0;
-  p.whiteDrawWeight = 0;
-  p.blackDrawWeight = 0;
-  p.whitePawnFiles = CountFiles(pieceSets[WHITE_PAWN]);
-  p.blackPawnFiles = CountFiles(pieceSets[BLACK_PAWN]);
-  return p;
+  const PackedScore s = PackedScore(packed);
+  return (OpeningOf(s) * phase + EndgameOf(s) * (32 - phase)) / 32;
 }
 
 // Counts that the material table covers: at most 1 queen, 2 rooks, 1 bishop
@@ -204,24 +156,13 @@ void Evaluate(int32_t low, int32_t high, uint32_t lastMove) {
     return;
   }
 
-  PawnHashEntry* pawnEntry = nullptr;
   if (phase == 0) {
-    if constexpr (PAWN_ENDING_READY) {
-      // The ending routine refreshes the slot itself.
-      PawnHashEntry* slot = &pawnHashTable[ply->pawnKey & PAWN_HASH_SLOT_MASK];
-      if (sideToMove)
-        EvaluatePawnEndingWhite(material, scale, slot);
-      else
-        EvaluatePawnEndingBlack(material, scale, slot);
-    } else {
-      ComputeAttackMaps();
-      ply->whiteXrayBlockers = 0;
-      ply->blackXrayBlockers = 0;
-      const PawnInputs pawns = CurrentPawnInputs(&pawnEntry);
-      const uint32_t acc = uint32_t(ply->pstScore) + pawns.pawnScore;
-      const int s = int((int64_t(BlendByPhase(acc, phase)) + material) * scale / 128);
-      ply->staticEval = sideToMove ? s : -s;
-    }
+    // The ending routine refreshes the slot itself.
+    PawnHashEntry* slot = &pawnHashTable[ply->pawnKey & PAWN_HASH_SLOT_MASK];
+    if (sideToMove)
+      EvaluatePawnEndingWhite(material, scale, slot);
+    else
+      EvaluatePawnEndingBlack(material, scale, slot);
     // A child that has pieces again (after a promotion) reads these two.
     const int whiteView = sideToMove ? ply->staticEval : -ply->staticEval;
     ply->positionalEval = whiteView - material;
@@ -229,18 +170,15 @@ void Evaluate(int32_t low, int32_t high, uint32_t lastMove) {
     return;
   }
 
-  PawnInputs pawns;
-  bool pawnsCurrent = false;
-  if (flags & (MATERIAL_WHITE_LONE_MINOR | MATERIAL_BLACK_LONE_MINOR)) {
-    pawns = CurrentPawnInputs(&pawnEntry);
-    pawnsCurrent = true;
-  }
+  // The lazy test below needs the pawn files in lone-minor endings.
+  const PawnHashEntry* pawns = nullptr;
+  if (flags & (MATERIAL_WHITE_LONE_MINOR | MATERIAL_BLACK_LONE_MINOR)) pawns = CurrentPawnEntry();
 
   // Lazy exit: the parent's positional score moved by the square-table change
   // of the last move, tested against the window widened by the chain length.
   const bool lazySkipped =
-      !hasParent || ((flags & MATERIAL_WHITE_LONE_MINOR) && pawns.whitePawnFiles <= 1) ||
-      ((flags & MATERIAL_BLACK_LONE_MINOR) && pawns.blackPawnFiles <= 1) || (flags & MATERIAL_BISHOP_KNIGHT_MATE);
+      !hasParent || ((flags & MATERIAL_WHITE_LONE_MINOR) && pawns->whitePawnFiles <= 1) ||
+      ((flags & MATERIAL_BLACK_LONE_MINOR) && pawns->blackPawnFiles <= 1) || (flags & MATERIAL_BISHOP_KNIGHT_MATE);
   if (!lazySkipped) {
     const PlyState* parent = ply - 1;
     const int to = int(lastMove & 63), from = int((lastMove >> 6) & 63);
@@ -261,24 +199,20 @@ void Evaluate(int32_t low, int32_t high, uint32_t lastMove) {
   }
 
   // Full evaluation.
-  if (!pawnsCurrent) pawns = CurrentPawnInputs(&pawnEntry);
-  uint32_t acc = uint32_t(ply->pstScore) + pawns.pawnScore;
-  if constexpr (PIECE_TERMS_READY) {
-    // The terms also fill the attack sets, checkers and blockers.
-    PieceTermsState terms;
-    acc += uint32_t(EvaluatePieceTerms(pawnEntry, &terms));
-    acc += uint32_t(EvaluateKingSafetyAndPassers(pawnEntry, &terms));
-  } else {
-    ComputeAttackMaps();
-  }
+  if (!pawns) pawns = CurrentPawnEntry();
+  uint32_t acc = uint32_t(ply->pstScore) + uint32_t(pawns->pawnScore);
+  // The terms also fill the attack sets, checkers and blockers.
+  PieceTermsState terms;
+  acc += uint32_t(EvaluatePieceTerms(pawns, &terms));
+  acc += uint32_t(EvaluateKingSafetyAndPassers(pawns, &terms));
 
   int s = BlendByPhase(acc, phase);
   s = int((int64_t(s) + material) * scale / 128);
 
   if (s > 0) {
-    s -= ((s < 100 ? s : 100) * pawns.whiteDrawWeight) / 64;
+    s -= ((s < 100 ? s : 100) * pawns->whiteDrawWeight) / 64;
   } else {
-    s += ((-s < 100 ? -s : 100) * pawns.blackDrawWeight) / 64;
+    s += ((-s < 100 ? -s : 100) * pawns->blackDrawWeight) / 64;
   }
 
   if (flags & MATERIAL_BISHOP_KNIGHT_MATE) s = BishopKnightDrive(s);

@@ -11,9 +11,12 @@
 #include "board/position.h"
 #include "board/zobrist.h"
 #include "protocol/output.h"
+#include "protocol/search_control.h"
 #include "search/all_search.h"
 #include "search/cut_search.h"
 #include "search/excluded_search.h"
+#include "search/node_common.h"
+#include "search/pv_table.h"
 #include "search/pv_search.h"
 #include "search/transposition.h"
 #include "search_harness.h"
@@ -107,6 +110,31 @@ TEST(PvSearch, FindsClearBestMoves) {
     EXPECT_EQ(r.move, c.best);
     EXPECT_EQ(r.imbalance, "");
   }
+}
+
+// The exact value a node ends with goes to the table and the principal-
+// variation table; the same search again is answered from the exact entry
+// at once, except in analysis mode, which searches again and refreshes it.
+TEST(PvSearch, ExactResultIsStoredAndAnswersARepeatOutsideAnalysis) {
+  const RootResult first = SearchRoot("4k3/8/8/3q4/8/8/8/3RK3 w - - 0 1", 10);
+  ASSERT_EQ(first.move, "d1d5");
+  const PvEntry* pv = PvTableFind(currentPly->key);
+  ASSERT_NE(pv, nullptr);
+  EXPECT_EQ(Text(pv->move), "d1d5");
+  EXPECT_EQ(pv->value, first.score);
+
+  const uint64_t nodes = whiteNodes + blackNodes + nullNodes;
+  EXPECT_EQ(PvSearchWhite(-MATE_VALUE, MATE_VALUE, 10, 0), first.score);
+  EXPECT_EQ(whiteNodes + blackNodes + nullNodes, nodes);
+  EXPECT_EQ(PvSearchWhite(-MATE_VALUE, MATE_VALUE, 8, 0), first.score);  // a shallower request too
+  EXPECT_EQ(whiteNodes + blackNodes + nullNodes, nodes);
+
+  analysisMode = 1;
+  const int32_t again = PvSearchWhite(-MATE_VALUE, MATE_VALUE, 10, 0);
+  analysisMode = 0;
+  EXPECT_GT(whiteNodes + blackNodes + nullNodes, nodes);
+  EXPECT_EQ(Text((currentPly + 1)->lastMove), "d1d5");
+  EXPECT_GT(again, 300);
 }
 
 // Positions with pieces on both sides, checks, captures and quiet play, so
@@ -215,6 +243,37 @@ TEST(ZeroWindowSearches, CheckmatedSideScoresItsPly) {
   EXPECT_EQ(PvSearchBlack(-100, 100, 10, 1), -MATE_VALUE);
 }
 
+// At the record cap every kind answers with its node's static score and
+// touches neither the table nor the child slot.
+TEST(ZeroWindowSearches, PlyGuardStopsAtTheRecordCap) {
+  SetUpFen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+  PlyState* const root = currentPly;
+  PlyState* const deep = plyStack + SEARCH_RECORD_CAP;
+  *deep = *root;
+  currentPly = deep;
+  (deep + 1)->lastMove = 0x1234;
+  const int32_t eval = deep->staticEval;
+  const uint64_t nodes = whiteNodes + blackNodes + nullNodes;
+  EXPECT_EQ(PvSearchWhite(-100, 100, 20, 0), eval);
+  EXPECT_EQ(CutSearchWhite(eval - 50, 20), eval);
+  EXPECT_EQ(AllSearchWhite(eval + 50, 20), eval);
+  EXPECT_EQ(ExcludedSearchWhite(eval, 20, MakeMoveValue(SQ_E2, SQ_A6)), eval);
+  EXPECT_EQ(CutSearchInCheckWhite(eval, 20), eval);
+  EXPECT_EQ(AllSearchInCheckWhite(eval, 20), eval);
+  EXPECT_EQ(ExcludedSearchInCheckWhite(eval, 20, 0), eval);
+  EXPECT_EQ((deep + 1)->lastMove, 0x1234);
+  EXPECT_EQ(whiteNodes + blackNodes + nullNodes, nodes);
+  EXPECT_EQ(currentPly, deep);
+  currentPly = root;
+  // One record below the cap the search runs normally and returns there.
+  currentPly = deep - 1;
+  *currentPly = *root;
+  CutSearchWhite(eval, 10);
+  EXPECT_EQ(currentPly, deep - 1);
+  EXPECT_GT(whiteNodes + blackNodes + nullNodes, nodes);
+  currentPly = root;
+}
+
 TEST(ExcludedSearch, OnlyMoveExcludedFailsLowWithoutStalemate) {
   // White's only legal move is Kh1-g1 (h2 is blocked, g2 covered by the pawn
   // on h3), and white has no piece, so no null move either.
@@ -245,14 +304,15 @@ TEST(ExcludedSearch, OnlyEvasionExcludedScoresMate) {
 }
 
 // The singular question: without the one winning move the side stays a
-// queen down, with any other move left out it still wins the queen.
+// queen against a rook down, with any other move left out it still wins the queen.
 TEST(ExcludedSearch, LeavingOutTheOnlyGoodMoveFailsLow) {
   const struct {
     const char* fen;
     Move best, other;
   } cases[] = {
-      {"4k3/8/8/3q4/8/8/8/3RK3 w - - 0 1", MakeMoveValue(SQ_D1, SQ_D5), MakeMoveValue(SQ_E1, SQ_F2)},
-      {"3rk3/8/8/8/3Q4/8/8/4K3 b - - 0 1", MakeMoveValue(SQ_D8, SQ_D4), MakeMoveValue(SQ_E8, SQ_F7)},
+      // the side to move has a rook more than the opponent's rook against a queen
+      {"r3k3/8/8/3q4/8/8/8/3RK3 w - - 0 1", MakeMoveValue(SQ_D1, SQ_D5), MakeMoveValue(SQ_E1, SQ_F2)},
+      {"3rk3/8/8/8/3Q4/8/8/R3K3 b - - 0 1", MakeMoveValue(SQ_D8, SQ_D4), MakeMoveValue(SQ_E8, SQ_F7)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fen);
@@ -265,7 +325,7 @@ TEST(ExcludedSearch, LeavingOutTheOnlyGoodMoveFailsLow) {
       std::string imbalance;
       EXPECT_LT(RunBalanced([&] { return excluded(-300, c.best); }, imbalance), -300) << depth;
       EXPECT_EQ(imbalance, "");
-      EXPECT_GE(RunBalanced([&] { return excluded(200, c.other); }, imbalance), 200) << depth;
+      EXPECT_GE(RunBalanced([&] { return excluded(-200, c.other); }, imbalance), -200) << depth;
       EXPECT_EQ(imbalance, "");
     }
   }
