@@ -55,6 +55,29 @@ inline MoveEntry* AddPieceMoves(MoveEntry* list, const uint32_t* row, int from, 
 
 inline const uint32_t* Row(int code) { return &CaptureOrderTable[16 * (code - 1)]; }
 
+// Knight, bishop, rook and queen moves of side Us onto the squares of dest,
+// in that order of pieces; both bishop codes score by the light-square row.
+template <Color Us> inline MoveEntry* AddOfficerMoves(MoveEntry* list, Bitboard dest) {
+  typedef GenSide<Us> S;
+  for (Bitboard b = pieceSets[S::KNIGHT_CODE]; b;) {
+    int from = PopLowestBit(b);
+    list = AddPieceMoves(list, Row(S::KNIGHT_CODE), from, KnightAttacks[from] & dest);
+  }
+  for (Bitboard b = pieceSets[S::BISHOP_LIGHT_CODE] | pieceSets[S::BISHOP_DARK_CODE]; b;) {
+    int from = PopLowestBit(b);
+    list = AddPieceMoves(list, Row(S::BISHOP_LIGHT_CODE), from, BishopReach(from) & dest);
+  }
+  for (Bitboard b = pieceSets[S::ROOK_CODE]; b;) {
+    int from = PopLowestBit(b);
+    list = AddPieceMoves(list, Row(S::ROOK_CODE), from, RookReach(from) & dest);
+  }
+  for (Bitboard b = pieceSets[S::QUEEN_CODE]; b;) {
+    int from = PopLowestBit(b);
+    list = AddPieceMoves(list, Row(S::QUEEN_CODE), from, QueenReach(from) & dest);
+  }
+  return list;
+}
+
 }  // namespace
 
 template <Color Us> MoveEntry* GenerateCaptures(MoveEntry* list, Bitboard targets) {
@@ -90,22 +113,7 @@ template <Color Us> MoveEntry* GenerateCaptures(MoveEntry* list, Bitboard target
       *list++ = pawnRow[board[to]] | Entry(to - S::H_CAPTURE, to);
     }
 
-    for (Bitboard b = pieceSets[S::KNIGHT_CODE]; b;) {
-      int from = PopLowestBit(b);
-      list = AddPieceMoves(list, Row(S::KNIGHT_CODE), from, KnightAttacks[from] & targets);
-    }
-    for (Bitboard b = pieceSets[S::BISHOP_LIGHT_CODE] | pieceSets[S::BISHOP_DARK_CODE]; b;) {
-      int from = PopLowestBit(b);
-      list = AddPieceMoves(list, Row(S::BISHOP_LIGHT_CODE), from, BishopReach(from) & targets);
-    }
-    for (Bitboard b = pieceSets[S::ROOK_CODE]; b;) {
-      int from = PopLowestBit(b);
-      list = AddPieceMoves(list, Row(S::ROOK_CODE), from, RookReach(from) & targets);
-    }
-    for (Bitboard b = pieceSets[S::QUEEN_CODE]; b;) {
-      int from = PopLowestBit(b);
-      list = AddPieceMoves(list, Row(S::QUEEN_CODE), from, QueenReach(from) & targets);
-    }
+    list = AddOfficerMoves<Us>(list, targets);
     int king = S::OwnKingSquare();
     list = AddPieceMoves(list, Row(S::KING_CODE), king, KingAttacks[king] & targets);
   }
@@ -226,22 +234,7 @@ template <Color Us> MoveEntry* GenerateEvasions(MoveEntry* list, Bitboard target
       *list++ = pushScore | Entry(to - 2 * S::PUSH, to);
     }
 
-    for (Bitboard b = pieceSets[S::KNIGHT_CODE]; b;) {
-      int from = PopLowestBit(b);
-      list = AddPieceMoves(list, Row(S::KNIGHT_CODE), from, KnightAttacks[from] & block);
-    }
-    for (Bitboard b = pieceSets[S::BISHOP_LIGHT_CODE] | pieceSets[S::BISHOP_DARK_CODE]; b;) {
-      int from = PopLowestBit(b);
-      list = AddPieceMoves(list, Row(S::BISHOP_LIGHT_CODE), from, BishopReach(from) & block);
-    }
-    for (Bitboard b = pieceSets[S::ROOK_CODE]; b;) {
-      int from = PopLowestBit(b);
-      list = AddPieceMoves(list, Row(S::ROOK_CODE), from, RookReach(from) & block);
-    }
-    for (Bitboard b = pieceSets[S::QUEEN_CODE]; b;) {
-      int from = PopLowestBit(b);
-      list = AddPieceMoves(list, Row(S::QUEEN_CODE), from, QueenReach(from) & block);
-    }
+    list = AddOfficerMoves<Us>(list, block);
   }
 
   assert(list - start < MOVE_LIST_SIZE);

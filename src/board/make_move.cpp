@@ -10,20 +10,8 @@
 
 namespace {
 
-// Constants of one side's make and take-back.
-template <Color Us> struct MakeTraits;
-template <> struct MakeTraits<White> {
-  static constexpr int shortKingTo = SQ_G1, longKingTo = SQ_C1;
-  static constexpr int shortRookFrom = SQ_H1, shortRookTo = SQ_F1;
-  static constexpr int longRookFrom = SQ_A1, longRookTo = SQ_D1;
-  static uint8_t& KingSquare() { return whiteKingSquare; }
-};
-template <> struct MakeTraits<Black> {
-  static constexpr int shortKingTo = SQ_G8, longKingTo = SQ_C8;
-  static constexpr int shortRookFrom = SQ_H8, shortRookTo = SQ_F8;
-  static constexpr int longRookFrom = SQ_A8, longRookTo = SQ_D8;
-  static uint8_t& KingSquare() { return blackKingSquare; }
-};
+// The mover's king square variable.
+template <Color Us> inline uint8_t& KingSquare() { return Us == White ? whiteKingSquare : blackKingSquare; }
 
 // XOR masks of a castling rook's two squares in each layout, by
 // [Color][0 short, 1 long]: colour/rook/occupied, file, anti-diagonal, diagonal.
@@ -63,7 +51,7 @@ inline void DropOnLayouts(int s) {
 
 // The rook half of castling with the key and square sum held by the caller.
 template <Color Us> inline void CastleRookInto(int kingTo, uint64_t& key, uint32_t& pst) {
-  typedef MakeTraits<Us> T;
+  typedef ColorTraits<Us> T;
   constexpr int us = ColorTraits<Us>::pieceOffset;
   constexpr int rook = us + ROOK;
   int rookFrom, rookTo, side;
@@ -90,7 +78,7 @@ template <Color Us> void CastleRook(int kingTo) {
 }
 
 template <Color Us> void UndoCastleRook(int kingTo) {
-  typedef MakeTraits<Us> T;
+  typedef ColorTraits<Us> T;
   constexpr int us = ColorTraits<Us>::pieceOffset;
   constexpr int rook = us + ROOK;
   if (kingTo == T::shortKingTo) {
@@ -157,7 +145,7 @@ template <Color Us> void MakeMove(Move move) {
   key ^= sideKey;
   if (piece == ourKing) {
     pawnKey ^= moveKey;
-    MakeTraits<Us>::KingSquare() = uint8_t(to);
+    KingSquare<Us>() = uint8_t(to);
   }
 
   if (captured != 0) {
@@ -238,7 +226,7 @@ template <Color Us> void UndoMove(Move move) {
   const int captured = currentPly->captured;
   board[from] = uint8_t(piece);
   board[to] = uint8_t(captured);
-  if (piece == ourKing) MakeTraits<Us>::KingSquare() = uint8_t(from);
+  if (piece == ourKing) KingSquare<Us>() = uint8_t(from);
 
   pieceSets[us] |= SquareBit(from);
   pieceSets[piece] |= SquareBit(from);

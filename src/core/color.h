@@ -21,6 +21,10 @@ template <> struct ColorTraits<White> {
   static constexpr int kingHome = SQ_E1;
   static constexpr int castleShortRights = 1;
   static constexpr int castleLongRights = 2;
+  // Castling: the king's destinations and each rook's two squares.
+  static constexpr int shortKingTo = SQ_G1, longKingTo = SQ_C1;
+  static constexpr int shortRookFrom = SQ_H1, shortRookTo = SQ_F1;
+  static constexpr int longRookFrom = SQ_A1, longRookTo = SQ_D1;
   // Rank index from this side's view (0 = own back rank).
   static constexpr int RelativeRank(int sq) { return sq >> 3; }
   static constexpr int RelativeSquare(int sq) { return sq; }
@@ -37,6 +41,9 @@ template <> struct ColorTraits<Black> {
   static constexpr int kingHome = SQ_E8;
   static constexpr int castleShortRights = 4;
   static constexpr int castleLongRights = 8;
+  static constexpr int shortKingTo = SQ_G8, longKingTo = SQ_C8;
+  static constexpr int shortRookFrom = SQ_H8, shortRookTo = SQ_F8;
+  static constexpr int longRookFrom = SQ_A8, longRookTo = SQ_D8;
   static constexpr int RelativeRank(int sq) { return 7 - (sq >> 3); }
   static constexpr int RelativeSquare(int sq) { return sq ^ 56; }
   static constexpr Bitboard PawnPush(Bitboard b) { return b >> 8; }

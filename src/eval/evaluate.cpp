@@ -4,6 +4,7 @@
 
 #include "board/position.h"
 #include "board/tables.h"
+#include "core/color.h"
 #include "eval/attacks.h"
 #include "eval/gain.h"
 #include "eval/king_safety.h"
@@ -96,31 +97,35 @@ inline int BishopKnightDrive(int s) {
 
 inline bool KingNear(int king, int sq) { return ((KingAttacks[king] | SquareBit(king)) & SquareBit(sq)) != 0; }
 
-// Lone-minor endings the stronger side cannot win: rook pawns with the
-// defending king in front, wrong-coloured bishops, and no pawns at all.
+// Lone-minor endings side Us, the stronger side, cannot win: rook pawns with
+// the defending king in front, wrong-coloured bishops, and no pawns at all.
+// Mirroring the ranks swaps square colours, so the bishop that covers Us's
+// h-file promotion corner is the light one for White, the dark one for Black.
+template <Color Us> inline bool LoneMinorDrawn() {
+  typedef ColorTraits<Us> T;
+  constexpr int us = T::pieceOffset, them = T::enemyOffset;
+  constexpr int hCornerBishop = us + (Us == White ? BISHOP_LIGHT : BISHOP_DARK);
+  constexpr int aCornerBishop = us + (Us == White ? BISHOP_DARK : BISHOP_LIGHT);
+  constexpr auto Rel = T::RelativeSquare;
+  const Bitboard own = pieceSets[us + PAWN], enemy = pieceSets[them + PAWN];
+  const int k = Us == White ? blackKingSquare : whiteKingSquare;
+  bool drawn = false;
+  if (pieceSets[us + KNIGHT]) {
+    drawn = (own == SquareBit(Rel(SQ_A7)) && KingNear(k, Rel(SQ_A8))) ||
+            (own == SquareBit(Rel(SQ_H7)) && KingNear(k, Rel(SQ_H8)));
+  } else if (pieceSets[hCornerBishop] && !(own & ~FILE_H) && KingNear(k, Rel(SQ_H8))) {
+    drawn = !((own & SquareBit(Rel(SQ_H5))) && enemy == (SquareBit(Rel(SQ_G7)) | SquareBit(Rel(SQ_H6))));
+  } else if (pieceSets[aCornerBishop] && !(own & ~FILE_A) && KingNear(k, Rel(SQ_A8))) {
+    drawn = !((own & SquareBit(Rel(SQ_A5))) && enemy == (SquareBit(Rel(SQ_A6)) | SquareBit(Rel(SQ_B7))));
+  }
+  return drawn || !own;
+}
+
 inline int DrawnPatterns(int s, uint8_t flags) {
   if (s > 0 && (flags & MATERIAL_WHITE_LONE_MINOR)) {
-    const Bitboard wp = pieceSets[WHITE_PAWN], bp = pieceSets[BLACK_PAWN];
-    const int k = blackKingSquare;
-    if (pieceSets[WHITE_KNIGHT]) {
-      if ((wp == SquareBit(SQ_A7) && KingNear(k, SQ_A8)) || (wp == SquareBit(SQ_H7) && KingNear(k, SQ_H8))) s = 0;
-    } else if (pieceSets[WHITE_BISHOP_LIGHT] && !(wp & ~FILE_H) && KingNear(k, SQ_H8)) {
-      if (!((wp & SquareBit(SQ_H5)) && bp == (SquareBit(SQ_G7) | SquareBit(SQ_H6)))) s = 0;
-    } else if (pieceSets[WHITE_BISHOP_DARK] && !(wp & ~FILE_A) && KingNear(k, SQ_A8)) {
-      if (!((wp & SquareBit(SQ_A5)) && bp == (SquareBit(SQ_A6) | SquareBit(SQ_B7)))) s = 0;
-    }
-    if (!wp) s = 0;
+    if (LoneMinorDrawn<White>()) s = 0;
   } else if (s <= 0 && (flags & MATERIAL_BLACK_LONE_MINOR)) {
-    const Bitboard wp = pieceSets[WHITE_PAWN], bp = pieceSets[BLACK_PAWN];
-    const int k = whiteKingSquare;
-    if (pieceSets[BLACK_KNIGHT]) {
-      if ((bp == SquareBit(SQ_A2) && KingNear(k, SQ_A1)) || (bp == SquareBit(SQ_H2) && KingNear(k, SQ_H1))) s = 0;
-    } else if (pieceSets[BLACK_BISHOP_DARK] && !(bp & ~FILE_H) && KingNear(k, SQ_H1)) {
-      if (!((bp & SquareBit(SQ_H4)) && wp == (SquareBit(SQ_G2) | SquareBit(SQ_H3)))) s = 0;
-    } else if (pieceSets[BLACK_BISHOP_LIGHT] && !(bp & ~FILE_A) && KingNear(k, SQ_A1)) {
-      if (!((bp & SquareBit(SQ_A4)) && wp == (SquareBit(SQ_A3) | SquareBit(SQ_B2)))) s = 0;
-    }
-    if (!bp) s = 0;
+    if (LoneMinorDrawn<Black>()) s = 0;
   }
   return s;
 }
