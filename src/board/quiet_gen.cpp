@@ -11,17 +11,13 @@
 
 namespace {
 
-// Castling and pawn-push-check constants of one colour.
+// Castling masks and pawn-push-check constants of one colour.
 template <Color Us> struct QuietSide;
 
 template <> struct QuietSide<White> {
   static constexpr Bitboard SHORT_FREE = 0x60;     // f1, g1: empty and unattacked
   static constexpr Bitboard LONG_EMPTY = 0x0e;     // b1, c1, d1
   static constexpr Bitboard LONG_SAFE = 0x0c;      // c1, d1
-  static constexpr uint32_t SHORT_MOVE = 0x1106;   // e1-g1, castling kind
-  static constexpr uint32_t LONG_MOVE = 0x1102;    // e1-c1
-  static constexpr int KING_HOME = SQ_E1, SHORT_ROOK = SQ_H1, LONG_ROOK = SQ_A1;
-  static constexpr int SHORT_TO = SQ_G1, LONG_TO = SQ_C1;
   // Enemy king squares from which a pawn push onto its h-side (a-side)
   // attacking square is possible, and the king's rank for a double push.
   static constexpr Bitboard PUSH_CHECK_H = 0x7f7f7f7f7f000000ULL;
@@ -33,10 +29,6 @@ template <> struct QuietSide<Black> {
   static constexpr Bitboard SHORT_FREE = 0x6000000000000000ULL;
   static constexpr Bitboard LONG_EMPTY = 0x0e00000000000000ULL;
   static constexpr Bitboard LONG_SAFE = 0x0c00000000000000ULL;
-  static constexpr uint32_t SHORT_MOVE = 0x1f3e;
-  static constexpr uint32_t LONG_MOVE = 0x1f3a;
-  static constexpr int KING_HOME = SQ_E8, SHORT_ROOK = SQ_H8, LONG_ROOK = SQ_A8;
-  static constexpr int SHORT_TO = SQ_G8, LONG_TO = SQ_C8;
   static constexpr Bitboard PUSH_CHECK_H = 0x7f7f7f7f7fULL;
   static constexpr Bitboard PUSH_CHECK_A = 0xfefefefefeULL;
   static constexpr int DOUBLE_PUSH_CHECK_RANK = 3;
@@ -68,6 +60,7 @@ inline MoveEntry* AddBare(MoveEntry* list, int from, Bitboard dest) {
 template <Color Us> MoveEntry* GenerateQuietMoves(MoveEntry* list) {
   typedef GenSide<Us> S;
   typedef QuietSide<Us> Q;
+  typedef ColorTraits<Us> T;
   MoveEntry* const start = list;
   const PlyState* ply = currentPly;
   const Bitboard enemyAttacks = S::EnemyAttacks(ply);
@@ -76,13 +69,13 @@ template <Color Us> MoveEntry* GenerateQuietMoves(MoveEntry* list) {
 
   // Castling also needs king and rook at home: a right without them (from a
   // careless FEN) must not produce a move.
-  if ((ply->castling & ColorTraits<Us>::castleShortRights) && !((enemyAttacks | occupied) & Q::SHORT_FREE) &&
-      board[Q::KING_HOME] == S::KING_CODE && board[Q::SHORT_ROOK] == S::ROOK_CODE)
-    *list++ = History(S::KING_CODE, Q::SHORT_TO) | Q::SHORT_MOVE;
-  if ((ply->castling & ColorTraits<Us>::castleLongRights) && !(occupied & Q::LONG_EMPTY) &&
-      !(enemyAttacks & Q::LONG_SAFE) && board[Q::KING_HOME] == S::KING_CODE &&
-      board[Q::LONG_ROOK] == S::ROOK_CODE)
-    *list++ = History(S::KING_CODE, Q::LONG_TO) | Q::LONG_MOVE;
+  if ((ply->castling & T::castleShortRights) && !((enemyAttacks | occupied) & Q::SHORT_FREE) &&
+      board[T::kingHome] == S::KING_CODE && board[T::shortRookFrom] == S::ROOK_CODE)
+    *list++ = History(S::KING_CODE, T::shortKingTo) | Entry(T::kingHome, T::shortKingTo, MOVE_CASTLING);
+  if ((ply->castling & T::castleLongRights) && !(occupied & Q::LONG_EMPTY) &&
+      !(enemyAttacks & Q::LONG_SAFE) && board[T::kingHome] == S::KING_CODE &&
+      board[T::longRookFrom] == S::ROOK_CODE)
+    *list++ = History(S::KING_CODE, T::longKingTo) | Entry(T::kingHome, T::longKingTo, MOVE_CASTLING);
 
   // Pushes: per single-push destination, its double push first.
   const Bitboard pawnChecks = S::OwnPawnAttackers(w);
@@ -220,43 +213,31 @@ template <Color Us> MoveEntry* GenerateQuietChecks(MoveEntry* list, Bitboard exc
   const Bitboard freeKnights = pieceSets[S::ENEMY_KNIGHT_CODE] & ~blockers;
   const Bitboard diagonal = BishopReach(w);
   const Bitboard straight = RookReach(w);
-  for (Bitboard b = pieceSets[S::QUEEN_CODE]; b;) {
-    int from = PopLowestBit(b);
-    for (Bitboard dest = QueenReach(from) & (diagonal | straight) & allowed; dest;) {
+  // Only rooks and queens are screened against knight guards.
+  auto addDirectChecks = [&](int from, Bitboard dest, Bitboard knightGuards) {
+    while (dest) {
       int to = PopLowestBit(dest);
       if (S::EnemyPawnAttackers(to) & freePawns) continue;
-      if (KnightAttacks[to] & freeKnights) continue;
+      if (KnightAttacks[to] & knightGuards) continue;
       Move m = Move(Entry(from, to));
       if (SeeOk<Us>(m)) *list++ = m;
     }
+  };
+  for (Bitboard b = pieceSets[S::QUEEN_CODE]; b;) {
+    int from = PopLowestBit(b);
+    addDirectChecks(from, QueenReach(from) & (diagonal | straight) & allowed, freeKnights);
   }
   for (Bitboard b = pieceSets[S::ROOK_CODE]; b;) {
     int from = PopLowestBit(b);
-    for (Bitboard dest = RookReach(from) & straight & allowed; dest;) {
-      int to = PopLowestBit(dest);
-      if (S::EnemyPawnAttackers(to) & freePawns) continue;
-      if (KnightAttacks[to] & freeKnights) continue;
-      Move m = Move(Entry(from, to));
-      if (SeeOk<Us>(m)) *list++ = m;
-    }
+    addDirectChecks(from, RookReach(from) & straight & allowed, freeKnights);
   }
   for (Bitboard b = pieceSets[S::BISHOP_LIGHT_CODE] | pieceSets[S::BISHOP_DARK_CODE]; b;) {
     int from = PopLowestBit(b);
-    for (Bitboard dest = BishopReach(from) & diagonal & allowed; dest;) {
-      int to = PopLowestBit(dest);
-      if (S::EnemyPawnAttackers(to) & freePawns) continue;
-      Move m = Move(Entry(from, to));
-      if (SeeOk<Us>(m)) *list++ = m;
-    }
+    addDirectChecks(from, BishopReach(from) & diagonal & allowed, 0);
   }
   for (Bitboard b = pieceSets[S::KNIGHT_CODE]; b;) {
     int from = PopLowestBit(b);
-    for (Bitboard dest = KnightAttacks[from] & KnightAttacks[w] & allowed; dest;) {
-      int to = PopLowestBit(dest);
-      if (S::EnemyPawnAttackers(to) & freePawns) continue;
-      Move m = Move(Entry(from, to));
-      if (SeeOk<Us>(m)) *list++ = m;
-    }
+    addDirectChecks(from, KnightAttacks[from] & KnightAttacks[w] & allowed, 0);
   }
 
   // Direct checks by pawn pushes onto the two squares from which a pawn

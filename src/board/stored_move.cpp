@@ -5,15 +5,14 @@
 
 namespace {
 
-// Squares of one side's castling, by colour (Black = 0, White = 1).
+// Squares of one side's castling paths, by colour (Black = 0, White = 1).
 struct CastlingSquares {
-  int kingHome, shortTo, longTo, shortRook, longRook;
   Bitboard shortEmpty, longEmpty;        // must be free of any piece
   Bitboard shortSafe, longSafe;          // must not be attacked, king's square included
 };
 constexpr CastlingSquares CASTLING_SQUARES[2] = {
-    {SQ_E8, SQ_G8, SQ_C8, SQ_H8, SQ_A8, 0x60ULL << 56, 0x0eULL << 56, 0x70ULL << 56, 0x1cULL << 56},
-    {SQ_E1, SQ_G1, SQ_C1, SQ_H1, SQ_A1, 0x60ULL, 0x0eULL, 0x70ULL, 0x1cULL},
+    {0x60ULL << 56, 0x0eULL << 56, 0x70ULL << 56, 0x1cULL << 56},
+    {0x60ULL, 0x0eULL, 0x70ULL, 0x1cULL},
 };
 
 }  // namespace
@@ -81,12 +80,12 @@ template <Color Us> bool IsPseudoLegal(Move move) {
               toBit) != 0;
     case KING:
       if (kind == MOVE_CASTLING) {
-        if (from != cs.kingHome) return false;
-        if (to == cs.shortTo)
-          return (currentPly->castling & T::castleShortRights) && board[cs.shortRook] == own + ROOK &&
+        if (from != T::kingHome) return false;
+        if (to == T::shortKingTo)
+          return (currentPly->castling & T::castleShortRights) && board[T::shortRookFrom] == own + ROOK &&
                  (occupied & cs.shortEmpty) == 0 && (enemyAttacks & cs.shortSafe) == 0;
-        if (to == cs.longTo)
-          return (currentPly->castling & T::castleLongRights) && board[cs.longRook] == own + ROOK &&
+        if (to == T::longKingTo)
+          return (currentPly->castling & T::castleLongRights) && board[T::longRookFrom] == own + ROOK &&
                  (occupied & cs.longEmpty) == 0 && (enemyAttacks & cs.longSafe) == 0;
         return false;
       }

@@ -64,13 +64,6 @@ bool OnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && 
 // The square (file, rank) as a set, empty when off the board.
 Bitboard BitAt(int file, int rank) { return OnBoard(file, rank) ? SquareBit(MakeSquare(file, rank)) : 0; }
 
-int Distance(int a, int b) {
-  int df = FileOf(a) - FileOf(b), dr = RankOf(a) - RankOf(b);
-  if (df < 0) df = -df;
-  if (dr < 0) dr = -dr;
-  return df > dr ? df : dr;
-}
-
 // The squares reached from s stepping (df, dr) until the edge.
 Bitboard Ray(int s, int df, int dr) {
   Bitboard set = 0;

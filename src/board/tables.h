@@ -156,6 +156,25 @@ inline constexpr Bitboard EpNeighbours[2][8] = {
 // dark-square code on a dark square.
 inline constexpr uint8_t PromotionPiece[16] = {0, 0, 0, 0, 2, 4, 6, 7, 0, 0, 0, 0, 10, 12, 14, 15};
 
+// King steps between two squares on an empty board.
+constexpr int Distance(int a, int b) {
+  const int df = FileOf(a) > FileOf(b) ? FileOf(a) - FileOf(b) : FileOf(b) - FileOf(a);
+  const int dr = RankOf(a) > RankOf(b) ? RankOf(a) - RankOf(b) : RankOf(b) - RankOf(a);
+  return df > dr ? df : dr;
+}
+
+// The king stands on sq or next to it. Reads the king-step table.
+inline bool KingNear(int king, int sq) { return ((KingAttacks[king] | SquareBit(king)) & SquareBit(sq)) != 0; }
+
+// Squares attacked by the pawns of side Us in b (no wrap round the edges).
+template <Color Us> constexpr Bitboard PawnAttackSet(Bitboard b) {
+  if constexpr (Us == White) {
+    return ((b & 0x00fefefefefefefeULL) << 7) | ((b & 0xffff7f7f7f7f7f7fULL) << 9);
+  } else {
+    return ((b >> 7) & 0x00fefefefefefefeULL) | ((b >> 9) & 0x007f7f7f7f7f7f7fULL);
+  }
+}
+
 // Fills every computed table above, then draws the hashing keys.
 void InitBitboardTables();
 

@@ -101,19 +101,10 @@ void ComputeAttackMaps() {
   PieceAttacks<White>({&p->whiteAttacks, &p->blackKingCheckers, &p->whiteXrayBlockers, WhiteXraySlider}, bk);
   PieceAttacks<Black>({&p->blackAttacks, &p->whiteKingCheckers, &p->blackXrayBlockers, BlackXraySlider}, wk);
 
-  // White pawns: captures up toward the a-file (+7), then toward the h-file (+9).
-  const Bitboard wp = pieceSets[WHITE_PAWN];
-  const Bitboard wLeft = (wp & 0x00fefefefefefefeULL) << 7;
-  const Bitboard wRight = (wp & 0xffff7f7f7f7f7f7fULL) << 9;
-  if (wLeft & bkBit) p->blackKingCheckers |= SquareBit(bk - 7);
-  if (wRight & bkBit) p->blackKingCheckers |= SquareBit(bk - 9);
-  p->whiteAttacks |= wLeft | wRight;
-
-  // Black pawns: captures down toward the h-file (-7), then toward the a-file (-9).
-  const Bitboard bp = pieceSets[BLACK_PAWN];
-  const Bitboard bLeft = (bp >> 7) & 0x00fefefefefefefeULL;
-  const Bitboard bRight = (bp >> 9) & 0x007f7f7f7f7f7f7fULL;
-  if (bLeft & wkBit) p->whiteKingCheckers |= SquareBit(wk + 7);
-  if (bRight & wkBit) p->whiteKingCheckers |= SquareBit(wk + 9);
-  p->blackAttacks |= bLeft | bRight;
+  // Pawn checkers stand on the squares from which a pawn of their colour hits the king.
+  const Bitboard wp = pieceSets[WHITE_PAWN], bp = pieceSets[BLACK_PAWN];
+  p->blackKingCheckers |= WhitePawnAttackers[bk] & wp;
+  p->whiteKingCheckers |= BlackPawnAttackers[wk] & bp;
+  p->whiteAttacks |= PawnAttackSet<White>(wp);
+  p->blackAttacks |= PawnAttackSet<Black>(bp);
 }

@@ -68,13 +68,6 @@ inline int MaterialOfPosition(PlyState* ply, int* scale) {
   return SimpleMaterialBalance();
 }
 
-inline int Chebyshev(int a, int b) {
-  int df = FileOf(a) - FileOf(b), dr = RankOf(a) - RankOf(b);
-  if (df < 0) df = -df;
-  if (dr < 0) dr = -dr;
-  return df > dr ? df : dr;
-}
-
 // Drives the lone king of the side that is behind toward a corner the
 // bishop can cover.
 inline int BishopKnightDrive(int s) {
@@ -83,8 +76,8 @@ inline int BishopKnightDrive(int s) {
   const bool lightBishop = whiteAhead ? pieceSets[WHITE_BISHOP_LIGHT] != 0 : pieceSets[BLACK_BISHOP_LIGHT] != 0;
   const int c1 = lightBishop ? SQ_A8 : SQ_A1;
   const int c2 = lightBishop ? SQ_H1 : SQ_H8;
-  int c = Chebyshev(king, c1);
-  int c2d = Chebyshev(king, c2);
+  int c = Distance(king, c1);
+  int c2d = Distance(king, c2);
   if (c2d < c) c = c2d;
   const int f = FileOf(king), r = RankOf(king);
   int e = f;
@@ -95,7 +88,6 @@ inline int BishopKnightDrive(int s) {
   return whiteAhead ? s - drive : s + drive;
 }
 
-inline bool KingNear(int king, int sq) { return ((KingAttacks[king] | SquareBit(king)) & SquareBit(sq)) != 0; }
 
 // Lone-minor endings side Us, the stronger side, cannot win: rook pawns with
 // the defending king in front, wrong-coloured bishops, and no pawns at all.

@@ -14,8 +14,7 @@ namespace {
 
 // Squares a white pawn on p attacks (no wrap round the edges).
 Bitboard WhitePawnAttacksFrom(int p) {
-  const Bitboard b = SquareBit(p);
-  return ((b & 0x00fefefefefefefeULL) << 7) | ((b & 0xffff7f7f7f7f7f7fULL) << 9);
+  return PawnAttackSet<White>(SquareBit(p));
 }
 
 bool Adjacent(int a, int b) { return (KingAttacks[a] & SquareBit(b)) != 0; }
@@ -138,8 +137,6 @@ template <Color Us> bool HasPawnFrom(int minRank) {
   return (pawns & (Us == White ? RanksFrom[minRank] : RanksUpTo[7 - minRank])) != 0;
 }
 
-bool KingNear(int king, int sq) { return ((KingAttacks[king] | SquareBit(king)) & SquareBit(sq)) != 0; }
-
 constexpr Bitboard FILE_A_SET = 0x0101010101010101ULL;
 constexpr Bitboard FILE_H_SET = 0x8080808080808080ULL;
 
@@ -171,8 +168,8 @@ template <Color Us> void EvaluatePawnEnding(int materialValue, int scale, PawnHa
 
   const Bitboard wp = pieceSets[WHITE_PAWN], bp = pieceSets[BLACK_PAWN];
   const int wk = whiteKingSquare, bk = blackKingSquare;
-  const Bitboard wpa = ((wp & 0x00fefefefefefefeULL) << 7) | ((wp & 0xffff7f7f7f7f7f7fULL) << 9);
-  const Bitboard bpa = ((bp >> 7) & 0x00fefefefefefefeULL) | ((bp >> 9) & 0x007f7f7f7f7f7f7fULL);
+  const Bitboard wpa = PawnAttackSet<White>(wp);
+  const Bitboard bpa = PawnAttackSet<Black>(bp);
   ply->whiteAttacks = wpa | KingAttacks[wk];
   ply->blackAttacks = bpa | KingAttacks[bk];
   ply->whiteKingCheckers = BlackPawnAttackers[wk] & bp;

@@ -234,10 +234,8 @@ void EvaluatePawns(PawnHashEntry* entry) {
   if (white | black) score += uint32_t(minBlack - minWhite);
 
   // Loose enemy pawns beside a king.
-  const Bitboard whitePawnAttacks =
-      ((white & 0x00fefefefefefefeULL) << 7) | ((white & 0xffff7f7f7f7f7f7fULL) << 9);
-  const Bitboard blackPawnAttacks =
-      ((black >> 7) & 0x00fefefefefefefeULL) | ((black >> 9) & 0x007f7f7f7f7f7f7fULL);
+  const Bitboard whitePawnAttacks = PawnAttackSet<White>(white);
+  const Bitboard blackPawnAttacks = PawnAttackSet<Black>(black);
   if (KingAttacks[whiteKingSquare] & black & ~blackPawnAttacks) score += P(0, 5);
   if (KingAttacks[blackKingSquare] & white & ~whitePawnAttacks) score -= P(0, 5);
 

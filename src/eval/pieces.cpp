@@ -322,8 +322,8 @@ template <Color Us> SideView MakeView(const PawnHashEntry* entry, Bitboard ownPA
 PackedScore EvaluatePieceTerms(const PawnHashEntry* pawnEntry, PieceTermsState* state) {
   PlyState* ply = currentPly;
   const Bitboard wp = pieceSets[WHITE_PAWN], bp = pieceSets[BLACK_PAWN];
-  const Bitboard wPA = ((wp & 0x00fefefefefefefeULL) << 7) | ((wp & 0xffff7f7f7f7f7f7fULL) << 9);
-  const Bitboard bPA = ((bp >> 7) & 0x00fefefefefefefeULL) | ((bp >> 9) & 0x007f7f7f7f7f7f7fULL);
+  const Bitboard wPA = PawnAttackSet<White>(wp);
+  const Bitboard bPA = PawnAttackSet<Black>(bp);
   state->whitePawnAttacks = wPA;
   state->blackPawnAttacks = bPA;
   state->whiteZone = KingAttacks[whiteKingSquare];

@@ -176,14 +176,15 @@ class Position:
         if piece.upper() == "K" and abs(tf - f) == 2:
             rook_from, rook_to = ((7, r), (5, r)) if tf == 6 else ((0, r), (3, r))
             b[rook_to] = b.pop(rook_from)
+        pawn_move = piece.upper() == "P"
         if promo:
             piece = promo.upper() if self.white else promo
         b[(tf, tr)] = piece
-        self.ep = ((f, (r + tr) // 2) if piece.upper() == "P" and abs(tr - r) == 2 else None)
+        self.ep = ((f, (r + tr) // 2) if pawn_move and abs(tr - r) == 2 else None)
         for sq, rights in (((4, 0), "KQ"), ((4, 7), "kq"), ((0, 0), "Q"), ((7, 0), "K"), ((0, 7), "q"), ((7, 7), "k")):
             if sq in ((f, r), (tf, tr)):
                 self.castling = "".join(c for c in self.castling if c not in rights)
-        self.halfmove = 0 if capture or piece.upper() == "P" else self.halfmove + 1
+        self.halfmove = 0 if capture or pawn_move else self.halfmove + 1
         self.white = not self.white
         return saved
 

@@ -7,7 +7,7 @@ advances, and prints its moves and final FEN for the replay test.
 
 Seeds are tried from SEED upwards until a game of at least 200 plies has
 castled both ways, taken en passant at least twice and promoted at least
-three times (one under-promotion), without ending early, and ends with ten
+three times (one under-promotion), without ending early, and ends with eight
 men or more on the board."""
 import os
 import random
@@ -38,7 +38,7 @@ def kind_of(pos, text):
     return "quiet"
 
 
-WEIGHTS = {"short": 400, "long": 400, "ep": 800, "promotion": 300, "under": 150, "capture": 2, "pawn": 3,
+WEIGHTS = {"short": 400, "long": 400, "ep": 800, "promotion": 300, "under": 150, "capture": 0.4, "pawn": 3,
            "king": 0.2, "quiet": 1}
 
 
@@ -67,7 +67,7 @@ def play_out(seed):
 
 
 def done(seen, pos):
-    return (len(pos.board) >= 10 and seen.get("short", 0) >= 1 and seen.get("long", 0) >= 1 and seen.get("ep", 0) >= 2 and
+    return (len(pos.board) >= 8 and seen.get("short", 0) >= 1 and seen.get("long", 0) >= 1 and seen.get("ep", 0) >= 2 and
             seen.get("promotion", 0) + seen.get("under", 0) >= 3 and seen.get("under", 0) >= 1)
 
 
@@ -81,7 +81,16 @@ def main():
     moves, pos, seen = result
     print("seed", seed, "plies", len(moves), seen)
     print(" ".join(moves))
-    print(pos.fen())
+    # The position after every castling, en passant capture, promotion and
+    # double push, and the final one.
+    replay = chessrules.Position()
+    for i, m in enumerate(moves):
+        kind = kind_of(replay, m)
+        double = kind == "pawn" and abs(int(m[3]) - int(m[1])) == 2
+        replay.play(m)
+        if kind in ("short", "long", "ep", "promotion", "under") or double or i + 1 == len(moves):
+            castles = "true" if kind in ("short", "long") else "false"
+            print('    {%d, "%s", %s},  // %s' % (i + 1, replay.fen(), castles, m))
 
 
 if __name__ == "__main__":
