@@ -6,10 +6,10 @@
 // moves up to it, exactly as set up from its FEN.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "board/fen.h"
 #include "board/position.h"
@@ -35,27 +35,28 @@ const char* const LONG_GAME =
 struct Checkpoint {
   int plies;
   const char* fen;  // the en passant field names every double push's square
+  bool castles;     // the last move castled
 };
 
 // After every castling, en passant capture, promotion and double push, and
 // at the end.
 const Checkpoint CHECKPOINTS[] = {
-    {1, "rnbqkbnr/pppppppp/8/8/5P2/8/PPPPP1PP/RNBQKBNR b KQkq f3 0 1"},  // f2f4
-    {2, "rnbqkbnr/pp1ppppp/8/2p5/5P2/8/PPPPP1PP/RNBQKBNR w KQkq c6 0 2"},  // c7c5
-    {5, "rnbqkbnr/pp1p1ppp/4p3/2p5/1P3P2/2P5/P2PP1PP/RNBQKBNR b KQkq b3 0 3"},  // b2b4
-    {7, "rnbqkbnr/pp1p2pp/4pp2/2p5/1P2PP2/2P5/P2P2PP/RNBQKBNR b KQkq e3 0 4"},  // e2e4
-    {8, "rnbqkbnr/pp4pp/4pp2/2pp4/1P2PP2/2P5/P2P2PP/RNBQKBNR w KQkq d6 0 5"},  // d7d5
-    {10, "rnbqkbnr/pp4p1/4pp2/1Ppp3p/4PP2/2P5/P2P2PP/RNBQKBNR w KQkq h6 0 6"},  // h7h5
-    {17, "rnb1kbnr/pp6/3qppp1/1P1p3p/2pPPP2/P1P3P1/4N2P/RNBQKB1R b KQkq d3 0 9"},  // d2d4
-    {18, "rnb1kbnr/pp6/3qppp1/1P1p3p/4PP2/P1Pp2P1/4N2P/RNBQKB1R w KQkq - 0 10"},  // c4d3
-    {29, "rn2kbn1/p2b3r/1p1q1pp1/1PBpp3/P3PP1p/2Pp2PB/3QN2P/RN3RK1 b q - 3 15"},  // e1g1
-    {38, "2kr1bn1/p2b1r2/1pn1qpp1/1PPppP2/P3P2p/3pB1PB/3QN2P/RN3RK1 w - - 1 20"},  // e8c8
-    {80, "1k1r1bn1/3q1r2/1pn2pp1/pP2pPP1/P2pPB2/8/b1N1Q1KP/4R1R1 w - a6 0 41"},  // a7a5
-    {81, "1k1r1bn1/3q1r2/Ppn2pp1/4pPP1/P2pPB2/8/b1N1Q1KP/4R1R1 b - - 0 41"},  // b5a6
-    {110, "k2r2n1/P7/3q1pp1/nQbPpPPr/pN6/2R3BP/6K1/3qR3 w - - 2 56"},  // d2d1q
-    {155, "kr1NQ1n1/4R3/5pp1/q4PPr/2R4B/pN5P/5b2/3K4 b - - 6 78"},  // d7d8n
-    {160, "kr2Q1n1/1N1R4/5pp1/q4PPr/2R4B/1N5P/8/b2Kb3 w - - 2 81"},  // a2a1b
-    {200, "kb4Q1/3Rn1P1/1b1B1p1r/Nr4P1/2q4P/8/8/N1K5 w - - 3 101"},  // a4c4
+    {1, "rnbqkbnr/pppppppp/8/8/5P2/8/PPPPP1PP/RNBQKBNR b KQkq f3 0 1", false},  // f2f4
+    {2, "rnbqkbnr/pp1ppppp/8/2p5/5P2/8/PPPPP1PP/RNBQKBNR w KQkq c6 0 2", false},  // c7c5
+    {5, "rnbqkbnr/pp1p1ppp/4p3/2p5/1P3P2/2P5/P2PP1PP/RNBQKBNR b KQkq b3 0 3", false},  // b2b4
+    {7, "rnbqkbnr/pp1p2pp/4pp2/2p5/1P2PP2/2P5/P2P2PP/RNBQKBNR b KQkq e3 0 4", false},  // e2e4
+    {8, "rnbqkbnr/pp4pp/4pp2/2pp4/1P2PP2/2P5/P2P2PP/RNBQKBNR w KQkq d6 0 5", false},  // d7d5
+    {10, "rnbqkbnr/pp4p1/4pp2/1Ppp3p/4PP2/2P5/P2P2PP/RNBQKBNR w KQkq h6 0 6", false},  // h7h5
+    {17, "rnb1kbnr/pp6/3qppp1/1P1p3p/2pPPP2/P1P3P1/4N2P/RNBQKB1R b KQkq d3 0 9", false},  // d2d4
+    {18, "rnb1kbnr/pp6/3qppp1/1P1p3p/4PP2/P1Pp2P1/4N2P/RNBQKB1R w KQkq - 0 10", false},  // c4d3
+    {29, "rn2kbn1/p2b3r/1p1q1pp1/1PBpp3/P3PP1p/2Pp2PB/3QN2P/RN3RK1 b q - 3 15", true},  // e1g1
+    {38, "2kr1bn1/p2b1r2/1pn1qpp1/1PPppP2/P3P2p/3pB1PB/3QN2P/RN3RK1 w - - 1 20", true},  // e8c8
+    {80, "1k1r1bn1/3q1r2/1pn2pp1/pP2pPP1/P2pPB2/8/b1N1Q1KP/4R1R1 w - a6 0 41", false},  // a7a5
+    {81, "1k1r1bn1/3q1r2/Ppn2pp1/4pPP1/P2pPB2/8/b1N1Q1KP/4R1R1 b - - 0 41", false},  // b5a6
+    {110, "k2r2n1/P7/3q1pp1/nQbPpPPr/pN6/2R3BP/6K1/3qR3 w - - 0 56", false},  // d2d1q
+    {155, "kr1NQ1n1/4R3/5pp1/q4PPr/2R4B/pN5P/5b2/3K4 b - - 0 78", false},  // d7d8n
+    {160, "kr2Q1n1/1N1R4/5pp1/q4PPr/2R4B/1N5P/8/b2Kb3 w - - 0 81", false},  // a2a1b
+    {200, "kb4Q1/3Rn1P1/1b1B1p1r/Nr4P1/2q4P/8/8/N1K5 w - - 3 101", false},  // a4c4
 };
 
 std::string FirstMoves(int plies) {
@@ -63,6 +64,13 @@ std::string FirstMoves(int plies) {
   std::string word, text = "startpos moves";
   for (int i = 0; i < plies && in >> word; ++i) text += " " + word;
   return text;
+}
+
+int HalfMoveField(const char* fen) {
+  std::istringstream in(fen);
+  std::string field;
+  for (int i = 0; i < 5; ++i) in >> field;
+  return std::stoi(field);
 }
 
 // The en passant square the engine keeps for a FEN field: only beside an
@@ -87,7 +95,9 @@ TEST(LongGame, ReplayLandsOnEveryPositionOfTheGame) {
   EnsureEngineInitialised();
   FILE* reports = positionReportStream;
   positionReportStream = stdout;
+  int lastCastling = -1000;
   for (const Checkpoint& c : CHECKPOINTS) {
+    if (c.castles) lastCastling = c.plies;
     const std::string command = FirstMoves(c.plies);
     const std::string where = "after " + std::to_string(c.plies) + " plies";
     testing::internal::CaptureStdout();
@@ -110,6 +120,8 @@ TEST(LongGame, ReplayLandsOnEveryPositionOfTheGame) {
     EXPECT_EQ(uint32_t(replayed.pstScore), scratch.pst) << where;
     EXPECT_EQ(repetitionKeys[repetitionHeight], replayed.key) << where;
     EXPECT_EQ(int(replayed.epSquare), KeptEpSquare(c.fen)) << where;
+    // The engine's reversible-move count also restarts at a castling.
+    EXPECT_EQ(int(replayed.reversibleCount), std::min(HalfMoveField(c.fen), c.plies - lastCastling)) << where;
 
     testing::internal::CaptureStdout();
     ParseFen(c.fen);
@@ -118,7 +130,6 @@ TEST(LongGame, ReplayLandsOnEveryPositionOfTheGame) {
     EXPECT_EQ(sideToMove, replayedSide) << where;
     EXPECT_EQ(currentPly->castling, replayed.castling) << where;
     EXPECT_EQ(currentPly->epSquare, replayed.epSquare) << where;
-    EXPECT_EQ(currentPly->reversibleCount, replayed.reversibleCount) << where;
     EXPECT_EQ(currentPly->key, replayed.key) << where;
     EXPECT_EQ(currentPly->pawnKey, replayed.pawnKey) << where;
     EXPECT_EQ(currentPly->pstScore, replayed.pstScore) << where;
