@@ -3,19 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "board/capture_gen.h"
 #include "board/setup.h"
-#include "board/tables.h"
 #include "core/variant.h"
-#include "eval/king_shelter.h"
-#include "eval/material.h"
-#include "eval/pawn_ending.h"
 #include "eval/pawns.h"
-#include "eval/pst.h"
 #include "platform/platform.h"
 #include "protocol/search_control.h"
+#include "protocol/startup.h"
 #include "protocol/uci.h"
-#include "search/history.h"
 #include "search/transposition.h"
 
 static void FailStartup(const char* what) {
@@ -34,13 +28,7 @@ int main() {
   }
   // The resize exits with a message when not even the smallest table fits.
   ResizeHashTable(variant::kPosixOptions ? 256 : 128);
-  ResetHistory();
-  InitCaptureOrderScores();
-  InitBitboardTables();  // ends with the hashing keys
-  InitKingShelterTables();
-  InitKpkBitbases();
-  InitMaterialTable();
-  InitPieceSquareTables();
+  BuildStartupTables();
   // NewGame sets up the start position, which needs every table above.
   NewGame(true);
   for (;;) ReadAndDispatchLine();

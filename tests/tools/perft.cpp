@@ -11,13 +11,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "board/capture_gen.h"
 #include "board/fen.h"
+#include "test_support.h"
 #include "board/setup.h"
 #include "perft_check.h"
 #include "perft_walk.h"
 // The start-up table steps, kept in one list with the unit tests'.
-#include "../unit/test_support.cpp"
 
 static void PrintMove(Move move) {
   static const char promo[8] = {0, 0, 0, 0, 'n', 'b', 'r', 'q'};

@@ -8,18 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "board/capture_gen.h"
 #include "board/fen.h"
+#include "test_support.h"
 #include "board/position.h"
 #include "board/setup.h"
-#include "board/tables.h"
 #include "eval/evaluate.h"
-#include "eval/king_shelter.h"
-#include "eval/material.h"
-#include "eval/pawn_ending.h"
 #include "eval/pawns.h"
-#include "eval/pst.h"
-#include "search/history.h"
 #include "search/pv_quiescence.h"
 #include "search/quiescence.h"
 #include "search/transposition.h"
@@ -55,14 +49,7 @@ static void SetUpRoot(const char* fen) {
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? atoi(argv[1]) : 2000;
-  AllocatePawnHashTable();
-  ResetHistory();
-  InitCaptureOrderScores();
-  InitBitboardTables();
-  InitKingShelterTables();
-  InitKpkBitbases();
-  InitMaterialTable();
-  InitPieceSquareTables();
+  EnsureEngineInitialised();
   ResizeHashTable(4);
   NewGame(true);
 

@@ -4,36 +4,19 @@
 #include <cstdio>
 #include <cstring>
 
-#include "board/capture_gen.h"
 #include "board/fen.h"
+#include "test_support.h"
 #include "board/position.h"
 #include "board/setup.h"
-#include "board/tables.h"
 #include "eval/evaluate.h"
-#include "eval/king_shelter.h"
-#include "eval/material.h"
-#include "eval/pawn_ending.h"
 #include "eval/pawns.h"
-#include "eval/pst.h"
-#include "search/history.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {
     fprintf(stderr, "usage: %s FEN|startpos\n", argv[0]);
     return 2;
   }
-  // The start-up table steps, in the engine's order.
-  if (!AllocatePawnHashTable()) {
-    fprintf(stderr, "cannot allocate the pawn table\n");
-    return 1;
-  }
-  ResetHistory();
-  InitCaptureOrderScores();
-  InitBitboardTables();
-  InitKingShelterTables();
-  InitKpkBitbases();
-  InitMaterialTable();
-  InitPieceSquareTables();
+  EnsureEngineInitialised();
   positionReportStream = stderr;
   NewGame(true);
   if (strcmp(argv[1], "startpos") != 0) ParseFen(argv[1]);

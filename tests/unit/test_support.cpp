@@ -1,26 +1,20 @@
 #include "test_support.h"
 
-#include "board/capture_gen.h"
-#include "board/tables.h"
-#include "eval/king_shelter.h"
-#include "eval/material.h"
-#include "eval/pawn_ending.h"
-#include "eval/pawns.h"
-#include "eval/pst.h"
-#include "search/history.h"
+#include <cstdio>
+#include <cstdlib>
 
-// Runs the start-up table steps of Main once, in Main's order, without the
-// banner and the input loop. Each table owner adds its step here.
+#include "eval/pawns.h"
+#include "protocol/startup.h"
+
+// The start-up table steps of Main, once, without the banner, the
+// transposition table and the input loop.
 void EnsureEngineInitialised() {
   static bool done = false;
   if (done) return;
   done = true;
-  AllocatePawnHashTable();  // Main allocates the pawn table before anything else
-  ResetHistory();  // every history entry 2048, first as in Main
-  InitCaptureOrderScores();
-  InitBitboardTables();  // geometry tables, then the hashing keys
-  InitKingShelterTables();
-  InitKpkBitbases();  // needs the geometry tables; before the first new game
-  InitMaterialTable();
-  InitPieceSquareTables();
+  if (!AllocatePawnHashTable()) {
+    fprintf(stderr, "cannot allocate the pawn table\n");
+    exit(1);
+  }
+  BuildStartupTables();
 }
