@@ -56,17 +56,7 @@ template <Color Us, bool Excluded> int32_t AllNode(int32_t beta, int32_t depth, 
   }
 
   MovePicker picker;
-  picker.phase = PICK_NORMAL;
-  picker.hashMove = hashMove;
-  picker.index = 0;
-  picker.badCount = 0;
-  picker.targets = S::EnemyPieces();
-  int32_t count = 0;
-  if (depth < 20 && beta - eval >= 48 * depth - 192) {
-    picker.phase = PICK_FUTILITY;
-    count = 1;
-    if (beta - eval >= 48 * depth - 96) picker.targets &= ~S::EnemyPawns();
-  }
+  int32_t count = SetUpDeepPicker<Us>(picker, hashMove, beta, depth, eval, 192);
 
   uint32_t entry;
   while ((entry = NextMove<Us>(&picker)) != 0) {
@@ -142,7 +132,7 @@ template <Color Us, bool Excluded> int32_t AllNodeInCheck(int32_t beta, int32_t 
   const uint32_t hashMove = HashMoveIfPseudoLegal<Us>(probe.hashMove);
   int32_t best = MatedScore();
 
-  EvasionSource source(hashMove);
+  EvasionSource<> source(hashMove);
   int32_t count = 0;
   uint32_t move;
   while ((move = source.Next<Us>()) != 0) {

@@ -67,17 +67,7 @@ template <Color Us> int32_t CutSearch(int32_t beta, int32_t depth) {
     ext = SingularExtension<ExcludedSearch<Us>>(beta, depth, hashMove & MOVE_MASK);
 
   MovePicker picker;
-  picker.phase = PICK_NORMAL;
-  picker.hashMove = hashMove;
-  picker.index = 0;
-  picker.badCount = 0;
-  picker.targets = S::EnemyPieces();
-  int32_t count = 0;
-  if (depth < 20 && beta - eval >= 48 * depth - 240) {
-    picker.phase = PICK_FUTILITY;
-    count = 1;
-    if (beta - eval >= 48 * depth - 96) picker.targets &= ~S::EnemyPawns();
-  }
+  int32_t count = SetUpDeepPicker<Us>(picker, hashMove, beta, depth, eval, 240);
 
   uint32_t entry;
   while ((entry = NextMove<Us>(&picker)) != 0) {
@@ -151,7 +141,7 @@ template <Color Us> int32_t CutSearchInCheck(int32_t beta, int32_t depth) {
 
   // d - 7 >= 2 whenever d > 8, so the logarithm is defined.
   const int32_t lateReduction = depth > 8 ? FloorLog2(uint32_t(depth - 7)) : 0;
-  EvasionSource source(hashMove);
+  EvasionSource<> source(hashMove);
   int32_t count = 0;
   uint32_t move;
   while ((move = source.Next<Us>()) != 0) {

@@ -43,12 +43,7 @@ template <Color Us> int32_t LowDepthSearch(int32_t beta, int32_t depth) {
   }
 
   MovePicker picker;
-  picker.phase = PICK_NORMAL;
-  picker.badCount = 0;
-  picker.index = 0;
-  picker.hashMove = hashMove;
-  picker.targets = S::EnemyPieces();
-  picker.gainThreshold = 0;
+  SetUpPicker(picker, hashMove, S::EnemyPieces());
   if (eval + 8 * d + 50 < beta) {
     // Futility: only captures of pieces that could still lift the score.
     picker.phase = PICK_FUTILITY;
@@ -142,15 +137,12 @@ template <Color Us> int32_t LowDepthSearchInCheck(int32_t beta, int32_t depth) {
 
   int32_t best = MatedScore();
   int pruned = 0;
-  MoveEntry list[MOVE_LIST_SIZE];
-  // The hash move goes first, on its own, in slot 0; the ordered evasions
-  // follow from slot 1 (the hash move's own entry sinks to 0 there).
-  list[0] = hashMove;
-  MoveEntry* first = hashMove != 0 ? list : list + 1;
-  GenerateOrderedEvasions<Us, EVASION_HISTORY_MASK_KEEP_BIT15>(list + 1, hashMove);
+  // The hash move goes first, on its own (bare, so never an interposition);
+  // the evasions keep the generator's interposition bit through the ordering.
+  EvasionSource<EVASION_HISTORY_MASK_KEEP_BIT15> source(hashMove);
   const bool prunesActive = beta > PRUNE_BETA_FLOOR;
-  for (MoveEntry* p = first; *p != 0; ++p) {
-    const uint32_t e = *p;
+  uint32_t e;
+  while ((e = source.NextEntry<Us>()) != 0) {
     const uint32_t move = e & MOVE_MASK;
     if (IsReverseMove(move, beta)) {
       if (best < 0) best = 0;

@@ -20,14 +20,15 @@
 //   ... results: MatedScore(), IsStalemate(count, phase), StoreDepth(depth),
 //       RecordCutStatistics(move, depth), RecordFailStatistics(move, depth, beta).
 //
-// In-check kinds: HashMoveIfPseudoLegal<Us>(probe.hashMove), then search the
-// hash move alone and then GenerateOrderedEvasions<Us, mask>(list, hashMove).
+// In-check kinds: HashMoveIfPseudoLegal<Us>(probe.hashMove), then take moves
+// from an EvasionSource: the hash move alone, then the ordered evasions.
 #pragma once
 
 #include <cstdint>
 
 #include "board/capture_gen.h"
 #include "board/make_move.h"
+#include "board/picker.h"
 #include "board/position.h"
 #include "board/stored_move.h"
 #include "board/tables.h"
@@ -312,18 +313,24 @@ inline int32_t HeavyMaterialExtension(const PlyState* r) {
 constexpr uint32_t EVASION_HISTORY_MASK_ALL = 0xffffffffu;
 constexpr uint32_t EVASION_HISTORY_MASK_KEEP_BIT15 = 0xffff0000u;
 
+// What the ordering does with the hash move's entry: the kinds that search
+// it apart drop it (0 sinks and ends the list); the principal-variation
+// search keeps it in the list, lifted to the top.
+enum EvasionHashRule { EVASION_HASH_DROPPED, EVASION_HASH_FIRST };
+
 // Orders [list, end) in place: each entry, from the last to the first, is
 // rescored and inserted into the ordered tail behind it (largest first,
 // unsigned; it moves only past strictly greater entries). The hash move's
-// entry becomes 0 and sinks, ending the list; capture scores (above
-// 0x80000000) stay; killer1, killer2 and then history order the rest.
-template <uint32_t HistoryMask> inline void OrderEvasions(MoveEntry* list, MoveEntry* end, uint32_t hashMove) {
+// entry follows HashRule; capture scores (above 0x80000000) stay; killer1,
+// killer2 and then history order the rest.
+template <uint32_t HistoryMask, EvasionHashRule HashRule = EVASION_HASH_DROPPED>
+inline void OrderEvasions(MoveEntry* list, MoveEntry* end, uint32_t hashMove) {
   const Move k1 = currentPly->killer1, k2 = currentPly->killer2;
   for (MoveEntry* p = end - 1; p >= list; --p) {
     uint32_t e = *p;
     const uint32_t m = e & MOVE_MASK;
     if (m == hashMove) {
-      e = 0;
+      e = HashRule == EVASION_HASH_FIRST ? e | 0xffff0000u : 0;
     } else if (e <= 0x80000000u) {
       if (m == k1)
         e |= 0x7fff8000u;
@@ -348,6 +355,65 @@ inline MoveEntry* GenerateOrderedEvasions(MoveEntry* list, uint32_t hashMove) {
   MoveEntry* end = GenerateEvasions<Us>(list, ~Bitboard(0));
   OrderEvasions<HistoryMask>(list, end, hashMove);
   return end;
+}
+
+// Move source of the in-check kinds: the hash move alone first, then the
+// ordered evasions up to the first 0 entry. The evasions are generated only
+// after the hash move was searched, so their history order sees what that
+// search learnt, and a cut by the hash move generates nothing.
+template <uint32_t HistoryMask = EVASION_HISTORY_MASK_ALL> struct EvasionSource {
+  uint32_t hashMove;
+  MoveEntry* next;   // null until the evasions are generated
+  bool hashDone;
+  MoveEntry list[MOVE_LIST_SIZE];
+
+  explicit EvasionSource(uint32_t hash) : hashMove(hash), next(nullptr), hashDone(hash == 0) {}
+
+  // Next entry (the hash move bare, evasions with their order marks), 0 when
+  // none is left.
+  template <Color Us> uint32_t NextEntry() {
+    if (!hashDone) {
+      hashDone = true;
+      return hashMove;
+    }
+    if (next == nullptr) {
+      GenerateOrderedEvasions<Us, HistoryMask>(list, hashMove);
+      next = list;
+    }
+    const MoveEntry e = *next;
+    if (e != 0) ++next;
+    return e;
+  }
+  // Next move (low 15 bits), 0 when none is left.
+  template <Color Us> uint32_t Next() { return NextEntry<Us>() & MOVE_MASK; }
+};
+
+// ---- move picker ----------------------------------------------------------------------------------
+// The node's picker at the start of the normal sequence, offering the hash
+// move and capturing among targets; a kind moves it to its reduced start
+// (and narrows the targets) afterwards.
+inline void SetUpPicker(MovePicker& picker, uint32_t hashMove, Bitboard targets) {
+  picker.phase = PICK_NORMAL;
+  picker.gainThreshold = 0;
+  picker.badCount = 0;
+  picker.hashMove = hashMove;
+  picker.index = 0;
+  picker.targets = targets;
+}
+
+// The picker of a cut, all or excluded node, capturing among the enemy
+// pieces: far below beta (futilityOffset sets how far, by node kind) the
+// futility sequence, which drops the enemy pawns from the targets further
+// below still. Returns where the move count starts: 1 for the futility
+// sequence, so that a reduced list never looks like a stalemate.
+template <Color Us>
+inline int32_t SetUpDeepPicker(MovePicker& picker, uint32_t hashMove, int32_t beta, int32_t depth, int32_t eval,
+                               int32_t futilityOffset) {
+  SetUpPicker(picker, hashMove, NodeSide<Us>::EnemyPieces());
+  if (depth >= 20 || beta - eval < 48 * depth - futilityOffset) return 0;
+  picker.phase = PICK_FUTILITY;
+  if (beta - eval >= 48 * depth - 96) picker.targets &= ~NodeSide<Us>::EnemyPawns();
+  return 1;
 }
 
 // ---- best-first selection ------------------------------------------------------------------------

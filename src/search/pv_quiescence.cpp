@@ -10,9 +10,14 @@ constexpr uint32_t CAPTURE_CLASS_BITS = 0x300000;
 constexpr uint32_t HASH_CAPTURE_MARK = 0xffff0000u;
 constexpr uint32_t HASH_EVASION_MARK = 0xfff00000u;
 
-// Draw tests, clamp and the full-window probe shared by both forms; true
-// when the node is answered (result set), else hashMove is the probe's move.
+// Ply guard, draw tests, clamp and the full-window probe shared by both
+// forms; true when the node is answered (result set), else hashMove is the
+// probe's move.
 inline bool PvQuiescenceEntry(int32_t alpha, int32_t beta, int32_t& result, uint32_t& hashMove) {
+  if (PlyGuardHit()) {
+    result = currentPly->staticEval;
+    return true;
+  }
   if (IsDrawByRule()) {
     result = 0;
     return true;
@@ -92,7 +97,6 @@ inline int32_t EndPv(const PvNode& n) {
 template <Color Us> int32_t PvQuiescence(int32_t alpha, int32_t beta, int32_t depth) {
   typedef NodeSide<Us> S;
   constexpr Color Them = ColorTraits<Us>::Them;
-  if (PlyGuardHit()) return currentPly->staticEval;
   int32_t result;
   uint32_t hashMove = 0;
   if (PvQuiescenceEntry(alpha, beta, result, hashMove)) return result;
@@ -180,7 +184,6 @@ template <Color Us> int32_t PvQuiescence(int32_t alpha, int32_t beta, int32_t de
 
 template <Color Us> int32_t PvQuiescenceInCheck(int32_t alpha, int32_t beta, int32_t depth) {
   typedef NodeSide<Us> S;
-  if (PlyGuardHit()) return currentPly->staticEval;
   int32_t result;
   uint32_t hashMove = 0;
   if (PvQuiescenceEntry(alpha, beta, result, hashMove)) return result;

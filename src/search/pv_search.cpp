@@ -17,38 +17,6 @@
 #include "search/pv_quiescence.h"
 #include "search/transposition.h"
 
-namespace {
-
-// Evasion order of a principal-variation node in check: the hash move lifted
-// to the top inside the list (it is not searched apart), captures keep their
-// scores, then killer1, killer2 and the quiet evasions by history. Each entry,
-// from the last to the first, is rescored and inserted into the ordered tail.
-inline void OrderPvEvasions(MoveEntry* list, MoveEntry* end, uint32_t hashMove) {
-  const Move k1 = currentPly->killer1, k2 = currentPly->killer2;
-  for (MoveEntry* p = end - 1; p >= list; --p) {
-    uint32_t e = *p;
-    const uint32_t m = e & MOVE_MASK;
-    if (m == hashMove) {
-      e |= 0xffff0000u;
-    } else if (e <= 0x80000000u) {
-      if (m == k1)
-        e |= 0x7fff8000u;
-      else if (m == k2)
-        e |= 0x7fff0000u;
-      else
-        e |= uint32_t(HistoryTable[board[(m >> 6) & 63]][m & 63]) << 15;
-    }
-    MoveEntry* q = p;
-    while (q + 1 < end && q[1] > e) {
-      q[0] = q[1];
-      ++q;
-    }
-    *q = e;
-  }
-}
-
-}  // namespace
-
 template <Color Us> int32_t PvSearch(int32_t alpha, int32_t beta, int32_t depth, int32_t inCheck) {
   constexpr Color Them = ColorTraits<Us>::Them;
   typedef NodeSide<Us> S;
@@ -101,16 +69,11 @@ template <Color Us> int32_t PvSearch(int32_t alpha, int32_t beta, int32_t depth,
   }
 
   MovePicker picker;
-  picker.index = 0;
-  picker.badCount = 0;
-  picker.hashMove = hashMove;
-  picker.targets = S::EnemyPieces();
+  SetUpPicker(picker, hashMove, S::EnemyPieces());
   int32_t preExtension = 0;
-  if (!inCheck) {
-    picker.phase = PICK_NORMAL;
-  } else {
+  if (inCheck) {
     MoveEntry* end = GenerateEvasions<Us>(picker.moves, ~Bitboard(0));
-    OrderPvEvasions(picker.moves, end, hashMove);
+    OrderEvasions<EVASION_HISTORY_MASK_ALL, EVASION_HASH_FIRST>(picker.moves, end, hashMove);
     picker.phase = PICK_LIST;
     const int32_t generated = int32_t(end - picker.moves);
     preExtension = generated <= 1 ? 2 : generated == 2 ? 1 : 0;

@@ -15,9 +15,13 @@ constexpr uint32_t HASH_EVASION_MARK = 0xfff00000u;
 // Below this beta the side is already losing to a mate: no prune may hide one.
 constexpr int32_t PRUNE_BETA_FLOOR = -25000;
 
-// Draw tests, clamp and probe shared by both forms; true when the node is
-// answered (result set), else hashMove is the probe's move.
+// Ply guard, draw tests, clamp and probe shared by both forms; true when
+// the node is answered (result set), else hashMove is the probe's move.
 inline bool QuiescenceEntry(int32_t beta, int32_t& result, uint32_t& hashMove) {
+  if (PlyGuardHit()) {
+    result = currentPly->staticEval;
+    return true;
+  }
   if (IsDrawByRule()) {
     result = 0;
     return true;
@@ -33,15 +37,22 @@ inline bool QuiescenceEntry(int32_t beta, int32_t& result, uint32_t& hashMove) {
   return false;
 }
 
-// Makes, tests and searches one move; true with v set when it was legal.
-template <Color Us> inline bool SearchQuiescenceMove(uint32_t move, int32_t beta, int32_t childDepth, int32_t& v) {
+// Makes, tests and searches one move and raises best by its value; true
+// when the move reached beta (stored as a lower bound, best holds its value).
+// An illegal move changes nothing.
+template <Color Us> inline bool QuiescenceMoveCuts(uint32_t move, int32_t beta, int32_t childDepth, int32_t& best) {
   constexpr Color Them = ColorTraits<Us>::Them;
   if (!MakeLegalMove<Us>(move, beta - SHALLOW_EVAL_MARGIN, beta + SHALLOW_EVAL_MARGIN)) return false;
+  int32_t v;
   if (ChildInCheck<Us>())
     v = -QuiescenceInCheck<Them>(1 - beta, childDepth);
   else
     v = -Quiescence<Them>(1 - beta, childDepth);
   UndoMove<Us>(Move(move));
+  if (v <= best) return false;
+  best = v;
+  if (v < beta) return false;
+  HashStoreLower(currentPly->key, move, 1, v);
   return true;
 }
 
@@ -49,7 +60,6 @@ template <Color Us> inline bool SearchQuiescenceMove(uint32_t move, int32_t beta
 
 template <Color Us> int32_t Quiescence(int32_t beta, int32_t depth) {
   typedef NodeSide<Us> S;
-  if (PlyGuardHit()) return currentPly->staticEval;
   int32_t result;
   uint32_t hashMove = 0;
   if (QuiescenceEntry(beta, result, hashMove)) return result;
@@ -79,15 +89,7 @@ template <Color Us> int32_t Quiescence(int32_t beta, int32_t depth) {
     if (!((e & CAPTURE_CLASS_BITS) != 0 || move == hashMove || (xray & SquareBit(MoveFrom(move))) != 0 ||
           SeeOk<Us>(Move(move))))
       continue;
-    int32_t v;
-    if (!SearchQuiescenceMove<Us>(move, beta, depth - 1, v)) continue;
-    if (v > best) {
-      if (v >= beta) {
-        HashStoreLower(currentPly->key, move, 1, v);
-        return v;
-      }
-      best = v;
-    }
+    if (QuiescenceMoveCuts<Us>(move, beta, depth - 1, best)) return best;
   }
 
   // The shift is evaluated only once the depth test has passed.
@@ -95,15 +97,7 @@ template <Color Us> int32_t Quiescence(int32_t beta, int32_t depth) {
     GenerateQuietChecks<Us>(list, targets);
     for (MoveEntry* p = list; *p != 0; ++p) {
       const uint32_t move = *p & MOVE_MASK;
-      int32_t v;
-      if (!SearchQuiescenceMove<Us>(move, beta, depth - 1, v)) continue;
-      if (v > best) {
-        if (v >= beta) {
-          HashStoreLower(currentPly->key, move, 1, v);
-          return v;
-        }
-        best = v;
-      }
+      if (QuiescenceMoveCuts<Us>(move, beta, depth - 1, best)) return best;
     }
   }
 
@@ -113,7 +107,6 @@ template <Color Us> int32_t Quiescence(int32_t beta, int32_t depth) {
 
 template <Color Us> int32_t QuiescenceInCheck(int32_t beta, int32_t depth) {
   typedef NodeSide<Us> S;
-  if (PlyGuardHit()) return currentPly->staticEval;
   int32_t result;
   uint32_t hashMove = 0;
   if (QuiescenceEntry(beta, result, hashMove)) return result;
@@ -158,15 +151,7 @@ template <Color Us> int32_t QuiescenceInCheck(int32_t beta, int32_t depth) {
         continue;
       }
     }
-    int32_t v;
-    if (!SearchQuiescenceMove<Us>(move, beta, childDepth, v)) continue;
-    if (v > best) {
-      if (v >= beta) {
-        HashStoreLower(currentPly->key, move, 1, v);
-        return v;
-      }
-      best = v;
-    }
+    if (QuiescenceMoveCuts<Us>(move, beta, childDepth, best)) return best;
   }
 
   // A pruned evasion might have saved the king: claim no mate then.
