@@ -13,6 +13,7 @@
 #include "board/position.h"
 #include "board/setup.h"
 #include "eval/evaluate.h"
+#include "protocol/search_control.h"
 #include "search/transposition.h"
 #include "test_support.h"
 
@@ -29,6 +30,9 @@ inline void SetUpSearch(const std::string& text, bool clear = true) {
     tableReady = true;
   }
   NewGame(clear);  // each case starts alike
+  // The searches read the analysis flag; an earlier "go" in the same test
+  // binary may have left it set.
+  analysisMode = 0;
   if (!clear) ClearHashTables();
   PositionCommand(text.c_str());
   const int n = int(currentPly - plyStack);
