@@ -45,6 +45,26 @@ TEST(PieceTerms, TrappedBishop) {
   EXPECT_EQ(PieceTerms("7k/B1p5/8/8/8/8/8/K7").pieces, PackScore(5 - 1, 5 - 1));
 }
 
+TEST(PieceTerms, RookFiles) {
+  // A lone white rook on a1, worked by hand: mobility (2,3) a square of its
+  // area, (3,1) for touching its own king's zone, then the file terms.
+  const struct {
+    const char* placement;
+    PackedScore expected;
+  } cases[] = {
+      // Open file up to the black king: 14 squares, (3,6) + (20,10) + (15,0);
+      // the x-ray set is the empty squares between (bonus 0).
+      {"k7/8/8/8/8/8/8/R6K", PackScore(28 + 3 + 3 + 20 + 15, 42 + 1 + 6 + 10)},
+      // Behind its own pawn: no file term, even with the king on the file.
+      {"k7/8/8/8/8/8/P7/R6K", PackScore(14 + 3, 21 + 1)},
+      // Half-open, the a6 pawn still defensible by b7: (3,6) only.
+      {"7k/1p6/p7/8/8/8/8/R3K3", PackScore(16 + 3 + 3, 24 + 1 + 6)},
+      // Without b7: (5,5) more, and the undefended a6 pawn is attacked (2,3).
+      {"7k/8/p7/8/8/8/8/R3K3", PackScore(18 + 2 + 3 + 3 + 5, 27 + 3 + 1 + 6 + 5)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PieceTerms(c.placement).pieces, c.expected) << c.placement;
+}
+
 TEST(PieceTerms, KnightOutpostChain) {
   // Knight e5 defended by d4, out of reach of black pawns, attacking the
   // undefended knight on d7: outpost (2,3)+(2,3)+(5,5)+(2,2)+(3,3) plus

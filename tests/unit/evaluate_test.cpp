@@ -17,6 +17,7 @@
 #include "board/quiet_gen.h"
 #include "eval/attacks.h"
 #include "eval/evaluate.h"
+#include "eval/gain.h"
 #include "eval/material.h"
 #include "eval/pst.h"
 #include "test_support.h"
@@ -389,6 +390,90 @@ TEST(EvaluateFrame, DrawnLoneMinorEndings) {
     else
       EXPECT_NE(currentPly->staticEval, 0) << c.fen;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EvaluateFrame, BishopKnightDriveTowardTheBishopsCorner) {
+  // The defending king in a corner of the bishop's colour costs nothing, in
+  // the other corner 10 x (2 x 7 + 0). Each pair differs only by the corner,
+  // and every other term is the same in both corners.
+  const struct {
+    const char* nearCorner;
+    const char* farCorner;
+  } cases[] = {
+      {"7k/8/8/8/8/8/8/1NB1K3 w - - 0 1", "k7/8/8/8/8/8/8/1NB1K3 w - - 0 1"},  // dark bishop: a1, h8
+      {"k7/8/8/8/8/8/8/1N2KB2 w - - 0 1", "7k/8/8/8/8/8/8/1N2KB2 w - - 0 1"},  // light bishop: a8, h1
+      {"8/8/8/8/8/8/1nb1k3/7K b - - 0 1", "8/8/8/8/8/8/1nb1k3/K7 b - - 0 1"},  // black, light bishop
+      {"8/8/8/8/8/8/1n2kb2/K7 b - - 0 1", "8/8/8/8/8/8/1n2kb2/7K b - - 0 1"},  // black, dark bishop
+  };
+  for (const auto& c : cases) {
+    Load(c.nearCorner);
+    ASSERT_NE(currentPly->materialFlags & MATERIAL_BISHOP_KNIGHT_MATE, 0) << c.nearCorner;
+    const int nearScore = currentPly->staticEval;
+    Load(c.farCorner);
+    EXPECT_EQ(nearScore - currentPly->staticEval, 140) << c.nearCorner;
+  }
+}
+
+TEST(EvaluateFrame, GainUpdateOnlyAfterFullOrCachedChildOfFullParent) {
+  const int16_t SENTINEL = -30000;
+  const struct {
+    const char* fen;
+    Move move;
+    int piece;
+  } cases[] = {
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", MakeMoveValue(SQ_G1, SQ_F3), WHITE_KNIGHT},
+      {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", MakeMoveValue(SQ_G8, SQ_F6), BLACK_KNIGHT},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fen);
+    Load(c.fen);
+    const bool whiteMoves = sideToMove != 0;
+    const int index = GainIndex(c.piece, c.move);
+    ClearPositionalGains();
+    const int parentPositional = currentPly->positionalEval;
+    MakeMoveUncounted(c.move);
+
+    // Full evaluation: the entry rises to the mover's gain.
+    GainTable[index] = SENTINEL;
+    Evaluate(-FULL, FULL, c.move);
+    const int gain = whiteMoves ? currentPly->positionalEval - parentPositional
+                                : parentPositional - currentPly->positionalEval;
+    EXPECT_EQ(GainTable[index], gain);
+    // The cache hit updates too.
+    GainTable[index] = SENTINEL;
+    Evaluate(-FULL, FULL, c.move);
+    EXPECT_EQ(GainTable[index], gain);
+    // A lazy exit does not.
+    GainTable[index] = SENTINEL;
+    ClearEvalCache();
+    Evaluate(30000, 30001, c.move);
+    ASSERT_EQ(currentPly->lazyCount, 1);
+    EXPECT_EQ(GainTable[index], SENTINEL);
+    // Nor a lazily evaluated parent, nor a caller without a move.
+    ClearEvalCache();
+    (currentPly - 1)->lazyCount = 1;
+    Evaluate(-FULL, FULL, c.move);
+    EXPECT_EQ(GainTable[index], SENTINEL);
+    (currentPly - 1)->lazyCount = 0;
+    ClearEvalCache();
+    Evaluate(-FULL, FULL, 0);
+    EXPECT_EQ(GainTable[index], SENTINEL);
+    UndoMove(c.move);
+  }
+  // The pawn-ending path makes no update.
+  Load("8/8/8/4k3/8/8/3P4/4K3 w - - 0 1");
+  const Move kingMove = MakeMoveValue(SQ_E1, SQ_F1);
+  const int index = GainIndex(WHITE_KING, kingMove);
+  GainTable[index] = SENTINEL;
+  MakeMoveUncounted(kingMove);
+  Evaluate(-FULL, FULL, kingMove);
+  EXPECT_EQ(GainTable[index], SENTINEL);
+  UndoMove(kingMove);
+  ClearPositionalGains();
 }
 
 }  // namespace

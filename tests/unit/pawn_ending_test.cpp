@@ -251,6 +251,23 @@ TEST(PawnEnding, RaceNeedsOneRankLeadToMoveTwoOtherwise) {
   EXPECT_EQ(EndingScore(MirrorFen("8/1P6/8/7k/8/6p1/K7/8 w - - 0 1")), -wtm);
 }
 
+// The side not to move wins the race only with a lead of two ranks: white
+// to move with b5 (rank index 4) against black's g2 (index 6), both out of
+// reach of the enemy king, gives black 50 x 6 + 150 on top of the score
+// before the race.
+TEST(PawnEnding, OtherSideWinsTheRaceWithTwoRanksLead) {
+  const char* fen = "8/8/8/1P5k/8/8/6p1/K7 w - - 0 1";
+  const int v = EndingScore(fen);
+  PawnHashEntry fresh;
+  EvaluatePawns(&fresh);
+  const MaterialEntry& m = MaterialTable[MaterialIndexOf(currentPly->materialSignature)];
+  const int eg = int16_t(uint16_t(EndgameOf(currentPly->pstScore) + EndgameOf(fresh.pawnScore)));
+  const int before = (m.value + eg) * m.scale / 128;
+  ASSERT_LT(before, 0);
+  EXPECT_EQ(v, before - 450);
+  EXPECT_EQ(EndingScore(MirrorFen(fen)), -v);
+}
+
 TEST(PawnEnding, AttackSetsAndCheckers) {
   EndingScore("8/8/8/3k4/4P3/8/8/4K3 b - - 0 1");
   EXPECT_EQ(currentPly->blackKingCheckers, SquareBit(SQ_E4));
