@@ -27,13 +27,13 @@ void Report(const char* text) {
 // Pawns on the first and last ranks.
 constexpr Bitboard BACK_RANKS = 0xff000000000000ffULL;
 
-// Rights whose king or rook is not at home. The king test reads the board
-// square itself, so a second king elsewhere cannot hide a missing one.
+// Rights whose king or rook is not at home. The king is the one on the king
+// square just derived (the lowest, when a side has several).
 bool CastlingRightsOdd(uint8_t castling) {
-  if ((castling & WHITE_SHORT) && (board[SQ_E1] != WHITE_KING || board[SQ_H1] != WHITE_ROOK)) return true;
-  if ((castling & WHITE_LONG) && (board[SQ_E1] != WHITE_KING || board[SQ_A1] != WHITE_ROOK)) return true;
-  if ((castling & BLACK_SHORT) && (board[SQ_E8] != BLACK_KING || board[SQ_H8] != BLACK_ROOK)) return true;
-  if ((castling & BLACK_LONG) && (board[SQ_E8] != BLACK_KING || board[SQ_A8] != BLACK_ROOK)) return true;
+  if ((castling & WHITE_SHORT) && (whiteKingSquare != SQ_E1 || board[SQ_H1] != WHITE_ROOK)) return true;
+  if ((castling & WHITE_LONG) && (whiteKingSquare != SQ_E1 || board[SQ_A1] != WHITE_ROOK)) return true;
+  if ((castling & BLACK_SHORT) && (blackKingSquare != SQ_E8 || board[SQ_H8] != BLACK_ROOK)) return true;
+  if ((castling & BLACK_LONG) && (blackKingSquare != SQ_E8 || board[SQ_A8] != BLACK_ROOK)) return true;
   return false;
 }
 

@@ -40,14 +40,22 @@ bool InputAvailable() {
 }
 
 // Text-mode line input through the C library, so a carriage return before
-// the newline disappears.
+// the newline disappears. Characters are counted as they are read, so a zero
+// byte in a line cannot hide the rest of it.
 int ReadInputLine(char* buffer, int maxChars) {
-  if (!fgets(buffer, maxChars + 1, stdin)) {
-    buffer[0] = 0;
+  int count = 0;
+  while (count < maxChars) {
+    int c = getc(stdin);
+    if (c == EOF) break;
+    buffer[count++] = char(c);
+    if (c == '\n') break;
+  }
+  buffer[count] = 0;
+  if (count == 0) {
     inputClosed = 1;
     return -1;
   }
-  return int(strlen(buffer));
+  return count;
 }
 
 int64_t WallClockMicros() {

@@ -47,7 +47,9 @@ void ReadAndDispatchLine() {
     if (!searching) exit(0);
     return;
   }
-  if (line[length - 1] != '\n') {
+  // The text may start with a zero byte (the Windows read counts up to the
+  // first one): nothing is removed then.
+  if (length == 0 || line[length - 1] != '\n') {
     if (length == LINE_LIMIT) {
       // Longer than the limit: drop the whole line, never its pieces.
       while (ReadInputLine(line, LINE_LIMIT) == LINE_LIMIT && line[LINE_LIMIT - 1] != '\n') {

@@ -186,6 +186,7 @@ def isready_and_ignored_lines(ctx):
     for line in ["uci ", " uci", "Quit", "isready now", "UCI", "quitx", "stop", "ponderhit",
                  "hello", "", "position", "positionX", "setoption", "setoption name"]:
         s.send(line)
+    s.send(b"\x00isready")  # a line whose text is empty before its zero byte
     expect(ctx.sync(s) == [], "nothing answers ignored lines")
     s.send("quit")
     expect(s.wait_exit(10 * ctx.scale) == 0, "quit exits 0")
@@ -247,6 +248,7 @@ def over_long_line_dropped(ctx):
     s.send(b" " * 65535 + b"uci")
     s.send(b"x" * 65534)          # exactly at the limit with its newline: one ordinary line
     s.send(b"isready" + b" " * 70000 + b"isready")
+    s.send(b"\x00" + b"x" * 65534 + b"uci")  # a zero byte hides nothing
     expect(ctx.sync(s) == [], "no piece of a long line is a command")
 
 

@@ -205,3 +205,80 @@ def register(test, expect):
         s.close_input()
         lines = wait_bestmove(ctx, s, 5)
         expect(s.wait_exit(10 * ctx.scale) == 0, "an infinite search is stopped and the engine exits")
+
+    MATE_FEN = "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1"  # Rd8 mates at once
+
+    @test
+    def command_prefixes_and_new_game(ctx):
+        s = started(ctx)
+        # "position" and "go" are matched by their leading bytes; the ninth
+        # byte of "position" is skipped whatever it is.
+        s.send("position\tfen " + MATE_FEN)
+        s.send("gox depth 3")
+        expect(bestmove_of(wait_bestmove(ctx, s, 30))[0] == "d1d8", "prefix commands act")
+        # "ucinewgame" during a search only stops it: the position stays.
+        s.send("position fen " + MATE_FEN)
+        s.send("go infinite")
+        time.sleep(0.3)
+        s.send("ucinewgame")
+        lines = wait_bestmove(ctx, s, 5)
+        check_legal((MATE_FEN, []), *bestmove_of(lines))
+        s.send("go depth 3")
+        expect(bestmove_of(wait_bestmove(ctx, s, 30))[0] == "d1d8", "no new game during a search")
+        # Idle, it starts a new game from the start position.
+        s.send("ucinewgame")
+        s.send("go depth 2")
+        check_legal(("startpos", []), *bestmove_of(wait_bestmove(ctx, s, 30)))
+
+    @test
+    def ponder_option_values(ctx):
+        # (option lines before "go ponder", whether the search ponders)
+        cases = [
+            (["setoption name Ponder value true "], False),   # trailing blank: unchanged
+            (["setoption name ponder value true"], False),    # names are case-sensitive
+            (["setoption name Ponder value yes"], True),
+            (["setoption name Ponder value 1", "setoption name Ponder value no"], False),
+            # The reference builds' "uci" turns the option off again.
+            (["setoption name Ponder value true", "uci"], ctx.variant == "posix"),
+        ]
+        for options, ponders in cases:
+            s = started(ctx)
+            for line in options:
+                s.send(line)
+            ctx.sync(s)
+            s.send("position startpos")
+            s.send("go ponder wtime 2000 btime 2000")
+            if ponders:
+                time.sleep(0.6)
+                ctx.ready_while_searching(s, "ponders after %r" % options)
+                s.send("stop")
+                wait_bestmove(ctx, s, 5)
+            else:
+                start = time.time()
+                wait_bestmove(ctx, s, 10)
+                expect(time.time() - start < 1.0 * ctx.scale, "no pondering after %r" % options)
+            ctx.close()
+
+    INFO_LINE = (r"^info depth \d+ seldepth \d+ score (cp -?\d+|mate -?\d+) (upperbound|lowerbound|) "
+                 r"time \d+ nodes \d+ nps \d+( cpuload \d+)? pv [a-h][1-8][a-h][1-8][nbrq]?"
+                 r"( [a-h][1-8][a-h][1-8][nbrq]?)*$")
+    TIME_LINE = r"^info time \d+ nodes \d+ nps \d+ cpuload \d+$"
+
+    @test
+    def info_line_fields(ctx):
+        import re
+        s = started(ctx)
+        s.send("position startpos moves e2e4")
+        s.send("go movetime 1400")
+        lines = wait_bestmove(ctx, s, 10)
+        pv_lines = [l for l in lines if " pv " in l]
+        expect(pv_lines, "principal-variation lines")
+        for l in pv_lines:
+            expect(re.match(INFO_LINE, l), "info line format: %r" % l)
+        expect(sum(" cpuload " in l for l in pv_lines) <= 1, "the load at most once")
+        expect(" upperbound" not in pv_lines[-1] and " lowerbound" not in pv_lines[-1],
+               "the final line carries no bound: %r" % pv_lines[-1])
+        timing = [l for l in lines if l.startswith("info time")]
+        expect(len(timing) >= 1, "a timing line after a second")
+        for l in timing:
+            expect(re.match(TIME_LINE, l), "timing line format: %r" % l)

@@ -148,6 +148,14 @@ const ReportCase REPORT_CASES[] = {
     {"4k3/8/8/8/8/8/8/1R2K3 w Q - 0 1", "error positional: castle illegale\n", true},
     // Kings.
     {"4k3/8/8/8/8/8/8/K3K3 w - - 0 1", "error positional: king white != 1\n", false},
+    // Two kings: the king square is the lower one, so a king on e1 does not
+    // make the right a sound one when another stands below it; one above it
+    // leaves e1 as the king square.
+    {"4k3/8/8/8/8/8/8/K3K2R w K - 0 1", "error positional: king white != 1\nerror positional: castle illegale\n",
+     false},
+    {"4k3/8/8/8/8/8/8/R3K1K1 w Q - 0 1", "error positional: king white != 1\n", false},
+    {"r1k1k3/8/8/8/8/8/8/4K3 w q - 0 1", "error positional: king black != 1\nerror positional: castle illegale\n",
+     false},
     {"8/8/8/8/8/8/8/4K3 w - - 0 1", "error positional: king black != 1\n", false},
     {"8/8/8/8/8/8/8/8 b - - 0 1", "error positional: king white != 1\nerror positional: king black != 1\n", false},
     // The side not to move in check.
