@@ -156,7 +156,15 @@ template <Color Us> int32_t PvSearch(int32_t alpha, int32_t beta, int32_t depth,
     }
   }
   ChildSlot() = Move(bestMove);
-  if (best == SCORE_NONE) return inCheck ? MatedScore() : 0;
+  if (best == SCORE_NONE) {
+    // A node without a legal move stores nothing and makes no move, so the
+    // internal deepening repeats it at every smaller depth, a number of
+    // calls that grows exponentially with the depth, and the check made on
+    // counted moves never runs; these returns are counted the same way.
+    static uint32_t movelessReturns;
+    if ((++movelessReturns & 0xfff) == 0) CheckTimeAndInput(0);
+    return inCheck ? MatedScore() : 0;
+  }
   if (bestMove == 0) {
     HashStoreUpper(currentPly->key, depth, best);
     return best;
