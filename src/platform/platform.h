@@ -14,7 +14,7 @@ uint32_t ProcessorCount();     // at least 1 where the platform can tell
 void BeginTimerPeriod();
 void EndTimerPeriod();
 
-// Line input of the command loop. Reads one line of at most maxChars
-// characters (the newline included) into buffer and zero-terminates it.
-// Returns the number of characters stored, or -1 at the end of input.
-int ReadInputLine(char* buffer, int maxChars);
+// The next byte of standard input (blocking), or -1 at its end. The
+// Windows builds read through the C library in text mode, so a carriage
+// return before a newline disappears there.
+int ReadInputByte();

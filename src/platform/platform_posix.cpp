@@ -11,7 +11,6 @@
 #include <ctime>
 
 #include "platform/platform.h"
-#include "protocol/search_control.h"
 
 namespace {
 char inputBuffer[1 << 16];
@@ -51,20 +50,9 @@ bool InputAvailable() {
   return select(1, &readSet, nullptr, nullptr, &timeout) > 0;
 }
 
-int ReadInputLine(char* buffer, int maxChars) {
-  int count = 0;
-  while (count < maxChars) {
-    if (inputStart == inputEnd && !FillInput()) break;
-    char c = inputBuffer[inputStart++];
-    buffer[count++] = c;
-    if (c == '\n') break;
-  }
-  buffer[count] = 0;
-  if (count == 0) {
-    inputClosed = 1;
-    return -1;
-  }
-  return count;
+int ReadInputByte() {
+  if (inputStart == inputEnd && !FillInput()) return -1;
+  return (unsigned char)inputBuffer[inputStart++];
 }
 
 int64_t WallClockMicros() {

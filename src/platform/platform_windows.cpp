@@ -39,23 +39,9 @@ bool InputAvailable() {
   return events > 1;
 }
 
-// Text-mode line input through the C library, so a carriage return before
-// the newline disappears. Characters are counted as they are read, so a zero
-// byte in a line cannot hide the rest of it.
-int ReadInputLine(char* buffer, int maxChars) {
-  int count = 0;
-  while (count < maxChars) {
-    int c = getc(stdin);
-    if (c == EOF) break;
-    buffer[count++] = char(c);
-    if (c == '\n') break;
-  }
-  buffer[count] = 0;
-  if (count == 0) {
-    inputClosed = 1;
-    return -1;
-  }
-  return count;
+int ReadInputByte() {
+  int c = getc(stdin);
+  return c == EOF ? -1 : c;
 }
 
 int64_t WallClockMicros() {

@@ -36,6 +36,22 @@ void PrintBanner() {
 
 void ParseErrorHook(const char* format, ...) { (void)format; }
 
+int ReadInputLine(char* buffer, int maxChars) {
+  int count = 0;
+  while (count < maxChars) {
+    int c = ReadInputByte();
+    if (c < 0) break;
+    buffer[count++] = char(c);
+    if (c == '\n') break;
+  }
+  buffer[count] = 0;
+  if (count == 0) {
+    inputClosed = 1;
+    return -1;
+  }
+  return count;
+}
+
 void ReadAndDispatchLine() {
   // Local, not static: a search started by this line reads further lines
   // through here, and the dispatcher still tests this line afterwards.

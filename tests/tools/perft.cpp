@@ -56,14 +56,7 @@ int main(int argc, char** argv) {
     fprintf(stderr, "usage: %s FEN|startpos DEPTH [divide] [eval] [check]\n", argv[0]);
     return 2;
   }
-  EnsureEngineInitialised();
-  positionReportStream = stderr;
-  NewGame(true);
-  if (strcmp(argv[1], "startpos") != 0) ParseFen(argv[1]);
-  if (!positionReady) {
-    fprintf(stderr, "position not usable\n");
-    return 1;
-  }
+  if (!SetUpToolPosition(argv[1])) return 1;
   ComputeAttackMaps();
   int depth = atoi(argv[2]);
   bool divide = false, evaluate = false, check = false;

@@ -16,14 +16,7 @@ int main(int argc, char** argv) {
     fprintf(stderr, "usage: %s FEN|startpos\n", argv[0]);
     return 2;
   }
-  EnsureEngineInitialised();
-  positionReportStream = stderr;
-  NewGame(true);
-  if (strcmp(argv[1], "startpos") != 0) ParseFen(argv[1]);
-  if (!positionReady) {
-    fprintf(stderr, "position not usable\n");
-    return 1;
-  }
+  if (!SetUpToolPosition(argv[1])) return 1;
   ClearEvalCache();
   Evaluate(-EVAL_FULL_WINDOW, EVAL_FULL_WINDOW, 0);
   const int32_t score = currentPly->staticEval;

@@ -271,7 +271,9 @@ TEST(EvaluateFrame, LazyAndFullPathsLeaveTheSameAttackFields) {
       Scribble();
       Evaluate(30000, 30001, move);
       EXPECT_TRUE(ReadFields() == expected) << corpus[n] << " cached, move " << move;
-      if (GamePhaseOf(currentPly->materialSignature) != 0) EXPECT_EQ(currentPly->staticEval, full);
+      if (GamePhaseOf(currentPly->materialSignature) != 0) {
+        EXPECT_EQ(currentPly->staticEval, full);
+      }
       UndoMove(move);
     }
   }

@@ -9,6 +9,7 @@
 #include "core/types.h"
 #include "platform/platform.h"
 #include "protocol/search_control.h"
+#include "protocol/uci.h"
 
 namespace {
 

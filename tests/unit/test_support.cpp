@@ -3,6 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <cstring>
+
+#include "board/fen.h"
+#include "board/position.h"
+#include "board/setup.h"
 #include "eval/pawns.h"
 #include "protocol/startup.h"
 
@@ -17,4 +22,16 @@ void EnsureEngineInitialised() {
     exit(1);
   }
   BuildStartupTables();
+}
+
+bool SetUpToolPosition(const char* arg) {
+  EnsureEngineInitialised();
+  positionReportStream = stderr;
+  NewGame(true);
+  if (strcmp(arg, "startpos") != 0) ParseFen(arg);
+  if (!positionReady) {
+    fprintf(stderr, "position not usable\n");
+    return false;
+  }
+  return true;
 }
