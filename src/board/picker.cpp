@@ -1,6 +1,8 @@
 #include "board/picker.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <functional>
 
 #include "board/position.h"
 #include "board/quiet_gen.h"
@@ -156,10 +158,9 @@ template <Color Us> uint32_t NextMove(MovePicker* p) {
 template uint32_t NextMove<White>(MovePicker*);
 template uint32_t NextMove<Black>(MovePicker*);
 
-// Insertion from the back, on indices so that no pointer is ever formed
-// before the array's start. Excluded entries at the tail are just zeroed;
-// inside the list they are cut out and the tail closes up. Zeros left behind
-// are never greater than an entry, so they stop the insertion walk.
+// The excluded entries are cut out first (order kept), the rest is sorted
+// descending and the freed tail zeroed. Entries are distinct (each holds
+// its move), so the order is the same for any correct sort.
 void SortQuietMovesExcluding(MoveEntry* begin, MoveEntry* end, uint32_t m1, uint32_t m2, uint32_t m3) {
   const ptrdiff_t n = end - begin;
   if (n <= 0) return;
@@ -167,25 +168,9 @@ void SortQuietMovesExcluding(MoveEntry* begin, MoveEntry* end, uint32_t m1, uint
     uint32_t m = entry & MOVE_MASK;
     return (m1 != 0 && m == m1) || (m2 != 0 && m == m2) || (m3 != 0 && m == m3);
   };
-  MoveEntry* b = begin;
-  ptrdiff_t q = n - 1;
-  while (q >= 0 && excluded(b[q])) b[q--] = 0;
-  if (q <= 0) return;
-  ptrdiff_t last = n;  // index of the list's end slot
-  while (q > 0) {
-    --q;
-    MoveEntry d = b[q];
-    if (excluded(d)) {
-      --last;
-      for (ptrdiff_t i = q; i < last; ++i) b[i] = b[i + 1];
-      b[last] = 0;
-    } else {
-      ptrdiff_t i = q;
-      while (i + 1 < last && b[i + 1] > d) {
-        b[i] = b[i + 1];
-        ++i;
-      }
-      b[i] = d;
-    }
-  }
+  ptrdiff_t kept = 0;
+  for (ptrdiff_t i = 0; i < n; ++i)
+    if (!excluded(begin[i])) begin[kept++] = begin[i];
+  std::sort(begin, begin + kept, std::greater<MoveEntry>());
+  for (ptrdiff_t i = kept; i < n; ++i) begin[i] = 0;
 }

@@ -97,8 +97,9 @@ template <Color Us> struct KingSide {
     }
 
     const int passedFiles = W ? e->whitePassedFiles : e->blackPassedFiles;
-    for (int f = 0; f < 8; ++f) {
-      if (!(passedFiles & (1 << f))) continue;
+    // Only the files marked passed, lowest first.
+    for (unsigned bits = unsigned(passedFiles); bits; bits &= bits - 1) {
+      const int f = __builtin_ctz(bits);
       const Bitboard onFile = ownPawns & FILE_OF[f];
       if (!onFile) continue;
       const int sq = MostAdvanced(onFile);

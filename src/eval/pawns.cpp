@@ -51,11 +51,31 @@ constexpr int Abs(int x) { return x < 0 ? -x : x; }
 
 // King-to-square measure of the pawn evaluation: ranks count half when the
 // king stands in front of the square as seen from a pawn of colour Us.
-template <Color Us> int PawnDistance(int king, int target) {
+template <Color Us> constexpr int PawnDistanceOf(int king, int target) {
   const bool inFront = Us == White ? king > target : king < target;
   const int dr = Abs(RankOf(target) - RankOf(king)) * (inFront ? 3 : 6);
   const int df = Abs(FileOf(target) - FileOf(king)) * 6;
   return dr > df ? dr : df;
+}
+
+// The measure for every king and target square, white view first; each
+// pawn looks it up twice, so it is not worked out again at every miss.
+struct PawnDistanceTable {
+  uint8_t of[2][64][64];
+};
+constexpr PawnDistanceTable MakePawnDistanceTable() {
+  PawnDistanceTable t{};
+  for (int k = 0; k < 64; ++k)
+    for (int s = 0; s < 64; ++s) {
+      t.of[0][k][s] = uint8_t(PawnDistanceOf<White>(k, s));
+      t.of[1][k][s] = uint8_t(PawnDistanceOf<Black>(k, s));
+    }
+  return t;
+}
+constexpr PawnDistanceTable PAWN_DISTANCE = MakePawnDistanceTable();
+
+template <Color Us> int PawnDistance(int king, int target) {
+  return PAWN_DISTANCE.of[Us == White ? 0 : 1][king][target];
 }
 
 // Squares of the next rank beside s toward Them (diagonally in front of a
@@ -181,22 +201,22 @@ template <Color Us> PawnSideResult EvaluatePawnsOf(int& minWhite, int& minBlack)
   return out;
 }
 
-int Islands(Bitboard pawns) {
-  int count = 0;
-  bool inRun = false;
-  for (int f = 0; f < 8; ++f) {
-    const bool has = (pawns & FileMask[f]) != 0;
-    if (has && !inRun) ++count;
-    inRun = has;
-  }
-  return count;
+// One bit per file that holds a pawn of the set (bit f = file f).
+int FilesOf(Bitboard pawns) {
+  pawns |= pawns >> 32;
+  pawns |= pawns >> 16;
+  pawns |= pawns >> 8;
+  return int(pawns & 0xff);
 }
 
-int FileCount(Bitboard pawns) {
-  int n = 0;
-  for (int f = 0; f < 8; ++f) n += (pawns & FileMask[f]) != 0;
-  return n;
+// Runs of adjacent occupied files: each run starts at a file whose west
+// neighbour is empty.
+int Islands(Bitboard pawns) {
+  const int files = FilesOf(pawns);
+  return PopCount(Bitboard(files & ~(files << 1)));
 }
+
+int FileCount(Bitboard pawns) { return PopCount(Bitboard(FilesOf(pawns))); }
 
 }  // namespace
 
@@ -220,12 +240,8 @@ void EvaluatePawns(PawnHashEntry* entry) {
   entry->blackPassedFiles = uint8_t(b.passedFiles);
 
   const int whiteFiles = FileCount(white), blackFiles = FileCount(black);
-  int whiteOnly = 0, blackOnly = 0;
-  for (int f = 0; f < 8; ++f) {
-    const bool hw = (white & FileMask[f]) != 0, hb = (black & FileMask[f]) != 0;
-    whiteOnly += hw && !hb;
-    blackOnly += hb && !hw;
-  }
+  const int whiteOnly = PopCount(Bitboard(FilesOf(white) & ~FilesOf(black)));
+  const int blackOnly = PopCount(Bitboard(FilesOf(black) & ~FilesOf(white)));
   entry->whitePawnFiles = uint8_t(whiteFiles);
   entry->blackPawnFiles = uint8_t(blackFiles);
   entry->whiteDrawWeight = uint8_t(DrawFileFactor[whiteFiles] * DrawFileFactor[whiteOnly]);
@@ -249,13 +265,14 @@ void EvaluatePawns(PawnHashEntry* entry) {
   entry->key = currentPly->pawnKey;
 
   // A king that may still castle is credited with the castled shelter + 5
-  // when that is better.
+  // when that is better. Each shelter is computed once.
+  auto better = [](int current, int castled) { return castled + 5 < current ? castled + 5 : current; };
   int ws = KingShelterWhite(whiteKingSquare);
-  if ((castling & WHITE_SHORT) && KingShelterWhite(SQ_G1) + 5 < ws) ws = KingShelterWhite(SQ_G1) + 5;
-  if ((castling & WHITE_LONG) && KingShelterWhite(SQ_C1) + 5 < ws) ws = KingShelterWhite(SQ_C1) + 5;
+  if (castling & WHITE_SHORT) ws = better(ws, KingShelterWhite(SQ_G1));
+  if (castling & WHITE_LONG) ws = better(ws, KingShelterWhite(SQ_C1));
   int bs = KingShelterBlack(blackKingSquare);
-  if ((castling & BLACK_SHORT) && KingShelterBlack(SQ_G8) + 5 < bs) bs = KingShelterBlack(SQ_G8) + 5;
-  if ((castling & BLACK_LONG) && KingShelterBlack(SQ_C8) + 5 < bs) bs = KingShelterBlack(SQ_C8) + 5;
+  if (castling & BLACK_SHORT) bs = better(bs, KingShelterBlack(SQ_G8));
+  if (castling & BLACK_LONG) bs = better(bs, KingShelterBlack(SQ_C8));
   entry->whiteShelter = PackScore(ws, 0);
   entry->blackShelter = PackScore(bs, 0);
 }
