@@ -63,9 +63,7 @@ void ReadAndDispatchLine() {
     if (!searching) exit(0);
     return;
   }
-  // The text may start with a zero byte (the Windows read counts up to the
-  // first one): nothing is removed then.
-  if (length == 0 || line[length - 1] != '\n') {
+  if (line[length - 1] != '\n') {
     if (length == LINE_LIMIT) {
       // Longer than the limit: drop the whole line, never its pieces.
       while (ReadInputLine(line, LINE_LIMIT) == LINE_LIMIT && line[LINE_LIMIT - 1] != '\n') {
@@ -84,7 +82,10 @@ static void HandleSetOption(char* line) {
   char* name = strstr(line, "name ");
   char* value = strstr(line, "value ");
   if (!name || !value || name >= value) return;
-  value[-1] = 0;  // may be the blank of "name " itself: the name is then empty
+  // Cuts the name before "value "; with nothing between the two keywords
+  // this is the blank of "name " itself, and the name reads "value ...",
+  // which matches no option.
+  value[-1] = 0;
   name += 5;
   value += 6;
   if (!strcmp(name, "Ponder")) {
