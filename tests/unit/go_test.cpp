@@ -271,7 +271,9 @@ TEST(GoAllotment, MoveTimeHoldsWhenTheTreeMakesNoMoves) {
     const int64_t used = WallClockMicros() - start;
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("bestmove b2b1"), std::string::npos) << out;
-    EXPECT_LT(used, limit + 50000);
+    // Room for slow configurations (sanitizers, emulation), well below the
+    // overrun of a tree that never reaches the check (about 300 ms here).
+    EXPECT_LT(used, limit + 150000);
   }
 }
 
