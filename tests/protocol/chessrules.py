@@ -13,6 +13,24 @@ def sq_name(f, r):
     return "abcdefgh"[f] + "12345678"[r]
 
 
+def placement_text(board):
+    """The piece-placement field of a FEN for a {(file, rank): letter} board."""
+    rows = []
+    for r in range(7, -1, -1):
+        row, empty = "", 0
+        for f in range(8):
+            p = board.get((f, r))
+            if p is None:
+                empty += 1
+                continue
+            if empty:
+                row += str(empty)
+                empty = 0
+            row += p
+        rows.append(row + (str(empty) if empty else ""))
+    return "/".join(rows)
+
+
 class Position:
     def __init__(self, fen=START_FEN):
         parts = fen.split()
@@ -208,22 +226,9 @@ class Position:
     def fen(self):
         """The position as a FEN; the en passant field names the square behind
         any double push, capturable or not."""
-        rows = []
-        for r in range(7, -1, -1):
-            row, empty = "", 0
-            for f in range(8):
-                p = self.board.get((f, r))
-                if p is None:
-                    empty += 1
-                    continue
-                if empty:
-                    row += str(empty)
-                    empty = 0
-                row += p
-            rows.append(row + (str(empty) if empty else ""))
         rights = "".join(c for c in "KQkq" if c in self.castling) or "-"
         ep = sq_name(*self.ep) if self.ep else "-"
-        return "%s %s %s %s %d %d" % ("/".join(rows), "w" if self.white else "b", rights, ep,
+        return "%s %s %s %s %d %d" % (placement_text(self.board), "w" if self.white else "b", rights, ep,
                                       self.halfmove, self.fullmove)
 
     def insufficient_material(self):

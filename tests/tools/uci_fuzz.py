@@ -28,7 +28,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "protocol"))
-from chessrules import Position, START_FEN, sq_name  # noqa: E402
+from chessrules import Position, START_FEN, placement_text, sq_name  # noqa: E402
 from engine_session import EngineSession  # noqa: E402
 
 CASTLING_TEXTS = {"KQkq", "Qkq", "Kkq", "kq", "KQq", "Qq", "Kq", "q", "KQk", "Qk", "Kk", "k", "KQ", "Q",
@@ -70,23 +70,6 @@ def engine_ep_ok(board, white, field):
     if r != 2 or board.get((f, 3)) != "P":
         return False
     return board.get((f - 1, 3)) == "p" or board.get((f + 1, 3)) == "p"
-
-
-def placement_text(board):
-    rows = []
-    for r in range(7, -1, -1):
-        row, empty = "", 0
-        for f in range(8):
-            p = board.get((f, r))
-            if p is None:
-                empty += 1
-                continue
-            if empty:
-                row += str(empty)
-                empty = 0
-            row += p
-        rows.append(row + (str(empty) if empty else ""))
-    return "/".join(rows)
 
 
 def usable(board, white):

@@ -10,6 +10,7 @@
 #include "board/position.h"
 #include "board/tables.h"
 #include "board/zobrist.h"
+#include "../tools/perft_check.h"
 #include "eval/gain.h"
 #include "eval/material.h"
 #include "eval/pst.h"
@@ -224,28 +225,11 @@ std::vector<Move> PseudoLegalMoves() {
 }
 
 // ---- snapshots ----------------------------------------------------------------
-struct Snapshot {
-  uint8_t board[64];
-  Bitboard sets[16];
-  Bitboard occ, occFile, occAnti, occDiag;
-  uint8_t side, whiteKing, blackKing;
-  PlyState* ply;
-  PlyState record;
-  int32_t height;
-  uint64_t topKey;
-};
+using Snapshot = PerftStateCheck::Snapshot;
 
 Snapshot Take() {
   Snapshot s;
-  std::memset(&s, 0, sizeof s);
-  std::memcpy(s.board, board, sizeof board);
-  std::memcpy(s.sets, pieceSets, sizeof pieceSets);
-  s.occ = occupied, s.occFile = occupiedByFile, s.occAnti = occupiedByAntiDiagonal, s.occDiag = occupiedByDiagonal;
-  s.side = sideToMove, s.whiteKing = whiteKingSquare, s.blackKing = blackKingSquare;
-  s.ply = currentPly;
-  std::memcpy(&s.record, currentPly, sizeof(PlyState));
-  s.height = repetitionHeight;
-  s.topKey = repetitionKeys[repetitionHeight];
+  PerftStateCheck::Take(s);
   return s;
 }
 
