@@ -1,12 +1,28 @@
-// The few operating-system services the engine needs: input readiness,
-// clocks and the processor count. One implementation file per platform.
+// The few operating-system services the engine needs: input lines that a
+// search can poll for without blocking, clocks and the processor count.
+// One implementation file per platform for the raw services; the line
+// buffer over them (input_lines.cpp) is shared.
 #pragma once
 
 #include <cstdint>
 
-// True when a line read may be started without waiting for input to arrive
-// (it may still wait for the rest of the line). Never blocks.
+// Characters per input line, its newline included; a longer line is
+// dropped whole, as it streams in.
+constexpr int INPUT_LINE_LIMIT = 65535;
+
+// True when a whole line, or the end of input, is waiting, so that a line
+// read returns at once. Never blocks: bytes of a line still on its way stay
+// buffered until the rest arrives.
 bool InputAvailable();
+// The next line (blocking) into buffer, which has room for
+// INPUT_LINE_LIMIT characters and a terminator: its characters with the
+// newline, zero-terminated; a last line without a newline keeps all its
+// characters. Returns the count, or -1 at the end of input, which also sets
+// inputClosed.
+int ReadInputLine(char* buffer);
+// Standard input has reached its end: no further line will come.
+extern uint8_t inputClosed;
+
 int64_t WallClockMicros();     // only differences between readings are used
 int64_t ProcessCpuMicros();    // processor time of the whole process
 uint32_t ProcessorCount();     // at least 1 where the platform can tell
@@ -14,7 +30,10 @@ uint32_t ProcessorCount();     // at least 1 where the platform can tell
 void BeginTimerPeriod();
 void EndTimerPeriod();
 
-// The next byte of standard input (blocking), or -1 at its end. The
-// Windows builds read through the C library in text mode, so a carriage
-// return before a newline disappears there.
-int ReadInputByte();
+// The raw input of each platform, beneath the line buffer: moves bytes of
+// standard input into dest, at most room of them. With wait it blocks until
+// some arrive; without, it takes only what has already arrived and never
+// blocks (0: nothing yet). Returns the count, or -1 at the end of input.
+// The Windows builds drop a carriage return that stands before a newline,
+// as a text-mode read would.
+int ReadInputBytes(char* dest, int room, bool wait);

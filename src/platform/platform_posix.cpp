@@ -1,58 +1,32 @@
-// POSIX platform layer. Input goes through a small buffered reader of our own
-// over descriptor 0, so that InputAvailable also sees lines that were read
-// ahead together with an earlier one (stdio's buffer would hide them from
-// select, and a "stop" sent right behind a "go" would never be seen).
+// POSIX platform layer: standard input read straight from descriptor 0
+// (stdio's buffer would hide lines read ahead from select), the monotonic
+// clock, processor time and the processor count.
 #include <sys/select.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <ctime>
 
 #include "platform/platform.h"
 
-namespace {
-char inputBuffer[1 << 16];
-int inputStart = 0;
-int inputEnd = 0;
-bool inputEof = false;
-
-// Refills the buffer; false at the end of input (or on a read error).
-bool FillInput() {
-  if (inputEof) return false;
-  if (inputStart == inputEnd) inputStart = inputEnd = 0;
-  if (inputStart > 0 && inputEnd == int(sizeof inputBuffer)) {
-    memmove(inputBuffer, inputBuffer + inputStart, size_t(inputEnd - inputStart));
-    inputEnd -= inputStart;
-    inputStart = 0;
-  }
+int ReadInputBytes(char* dest, int room, bool wait) {
   for (;;) {
-    ssize_t n = read(0, inputBuffer + inputEnd, sizeof inputBuffer - size_t(inputEnd));
-    if (n > 0) {
-      inputEnd += int(n);
-      return true;
+    if (!wait) {
+      fd_set readSet;
+      FD_ZERO(&readSet);
+      FD_SET(0, &readSet);
+      timeval timeout = {0, 0};
+      // Readable also means at its end, which the read then tells, as it
+      // tells a descriptor that is not open.
+      int ready = select(1, &readSet, nullptr, nullptr, &timeout);
+      if (ready == 0 || (ready < 0 && errno == EINTR)) return 0;
     }
+    ssize_t n = read(0, dest, size_t(room));
+    if (n > 0) return int(n);
     if (n < 0 && errno == EINTR) continue;
-    inputEof = true;
-    return false;
+    return -1;
   }
-}
-}  // namespace
-
-bool InputAvailable() {
-  if (inputStart < inputEnd) return true;
-  if (inputEof) return false;
-  fd_set readSet;
-  FD_ZERO(&readSet);
-  FD_SET(0, &readSet);
-  timeval timeout = {0, 0};
-  return select(1, &readSet, nullptr, nullptr, &timeout) > 0;
-}
-
-int ReadInputByte() {
-  if (inputStart == inputEnd && !FillInput()) return -1;
-  return (unsigned char)inputBuffer[inputStart++];
 }
 
 int64_t WallClockMicros() {

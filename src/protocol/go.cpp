@@ -52,6 +52,7 @@ void ParseGoAndAllotTime(char* line) {
   cpuloadPending = 1;
   pondering = 0;
   infiniteSearch = 0;
+  stopRequested = 0;
   lastInfoTime = 0;
   int64_t wtime = NO_TIME_LIMIT, btime = NO_TIME_LIMIT;
   int64_t winc = 0, binc = 0;

@@ -38,12 +38,21 @@ uint8_t easyMove;
 uint8_t scoreDropped;
 uint8_t rootFailHigh;
 uint8_t newGamePending;
-uint8_t inputClosed;
 uint8_t infiniteSearch;
+uint8_t stopRequested;
 
 void AbortSearch(int32_t) {
   if (searching) longjmp(searchAbortJump, 1);
 }
+
+bool SearchMayAnswer() { return stopRequested || inputClosed || !(pondering || infiniteSearch); }
+
+namespace {
+// With the input gone no word can come from the interface: a search with a
+// time limit for the side to move (its clock or "movetime") runs on to its
+// limits; any other one ends as if stopped.
+bool SearchOutlivesInput() { return !pondering && !infiniteSearch && hardTimeLimit != NO_TIME_LIMIT; }
+}  // namespace
 
 void CheckTimeAndInput(int32_t iterationPlies) {
   if (!searching) return;
@@ -62,9 +71,7 @@ void CheckTimeAndInput(int32_t iterationPlies) {
     if (!rootFailHigh && elapsed >= targetTimeThreeQuarters && !scoreDropped) AbortSearch(0);
   }
   while (InputAvailable()) ReadAndDispatchLine();
-  // With the input gone no "stop" can come: a search without limits of its
-  // own ends as if it had been stopped.
-  if (inputClosed && (pondering || infiniteSearch)) AbortSearch(0);
+  if (inputClosed && !SearchOutlivesInput()) AbortSearch(0);
 }
 
 void PrintInfoTime(int64_t elapsed) {

@@ -35,9 +35,13 @@ extern uint8_t easyMove;
 extern uint8_t scoreDropped;
 extern uint8_t rootFailHigh;
 extern uint8_t newGamePending;
-extern uint8_t inputClosed;        // standard input reached its end
 extern uint8_t infiniteSearch;     // "go" gave "infinite": only "stop" ends the search
+extern uint8_t stopRequested;      // "stop" or "ucinewgame" came during this search
 
+// Whether a search that has ended may print its answer. One that runs on
+// the opponent's time or without end keeps its result until the interface
+// asks ("stop", "ponderhit", "quit") or the input ends, whatever ended it.
+bool SearchMayAnswer();
 void CheckTimeAndInput(int32_t iterationPlies);
 void AbortSearch(int32_t ignored);
 void PrintInfoTime(int64_t elapsed);

@@ -22,8 +22,6 @@ uint8_t ponderOption = 0;
 int32_t ponderhitMode = 0;
 int32_t hashSizeMegabytes = 256;
 
-constexpr int LINE_LIMIT = 65535;  // characters per line, newline included
-
 void PrintBanner() {
   if (variant::kPosixOptions) {
     // A line-output call: one more newline follows the banner.
@@ -36,44 +34,19 @@ void PrintBanner() {
 
 void ParseErrorHook(const char* format, ...) { (void)format; }
 
-int ReadInputLine(char* buffer, int maxChars) {
-  int count = 0;
-  while (count < maxChars) {
-    int c = ReadInputByte();
-    if (c < 0) break;
-    buffer[count++] = char(c);
-    if (c == '\n') break;
-  }
-  buffer[count] = 0;
-  if (count == 0) {
-    inputClosed = 1;
-    return -1;
-  }
-  return count;
-}
-
 void ReadAndDispatchLine() {
   // Local, not static: a search started by this line reads further lines
   // through here, and the dispatcher still tests this line afterwards.
-  char line[LINE_LIMIT + 1];
-  int length = ReadInputLine(line, LINE_LIMIT);
+  char line[INPUT_LINE_LIMIT + 1];
+  int length = ReadInputLine(line);
   if (length < 0) {
-    // End of input: idle, it ends the program as "quit" does; during a
-    // search the input is marked closed and the search runs to its end.
+    // End of input: idle, it ends the program as "quit" does; a search
+    // sees inputClosed and ends by its own rules.
     if (!searching) exit(0);
     return;
   }
-  if (line[length - 1] != '\n') {
-    if (length == LINE_LIMIT) {
-      // Longer than the limit: drop the whole line, never its pieces.
-      while (ReadInputLine(line, LINE_LIMIT) == LINE_LIMIT && line[LINE_LIMIT - 1] != '\n') {
-      }
-      return;
-    }
-    // A last line without its newline keeps all its characters.
-  } else {
-    line[length - 1] = 0;
-  }
+  // A last line without its newline keeps all its characters.
+  if (line[length - 1] == '\n') line[length - 1] = 0;
   DispatchCommand(line);
 }
 
@@ -120,13 +93,17 @@ void DispatchCommand(char* line) {
     }
   }
   if (!strcmp(line, "quit")) exit(0);
-  if (!strcmp(line, "stop")) AbortSearch(0);
+  if (!strcmp(line, "stop")) {
+    stopRequested = 1;
+    AbortSearch(0);
+  }
   if (!strcmp(line, "isready")) {
     if (variant::kPosixOptions) puts("readyok");
     else printf("readyok\n");
     fflush(stdout);
   }
   if (!strcmp(line, "ucinewgame")) {
+    stopRequested = 1;
     AbortSearch(0);
     NewGame(true);
   }

@@ -8,10 +8,6 @@ extern int32_t ponderhitMode;      // 0 no mode, 1 Never, 2 Sometimes, 3 Always
 extern int32_t hashSizeMegabytes;  // POSIX build only
 
 void PrintBanner();
-// Reads one line of at most maxChars characters (its newline included) into
-// buffer and zero-terminates it; returns the count, or -1 at the end of input
-// (which also marks the input closed).
-int ReadInputLine(char* buffer, int maxChars);
 void ReadAndDispatchLine();
 void DispatchCommand(char* line);
 void AnswerUci();

@@ -59,15 +59,6 @@ void UnwindToRoot() {
   }
 }
 
-// "go infinite" and "go ponder" wait for the interface's word before they
-// answer, even when the search has nothing left to do: "stop" (or
-// "ucinewgame", or "ponderhit" under Always) jumps to the end, another
-// "ponderhit" ends pondering, "quit" ends the process; so does the end of
-// input, which stops the wait as "stop" would.
-void WaitForStop() {
-  while ((pondering || infiniteSearch) && !inputClosed) ReadAndDispatchLine();
-}
-
 }  // namespace
 
 void RunSearch() {
@@ -102,8 +93,11 @@ void RunSearch() {
   if (setjmp(searchAbortJump) == 0) {
     if (sideToMove) RootSearchWhite();
     else RootSearchBlack();
-    WaitForStop();
   }
+  // However the search ended (a limit, the root search's own return, a
+  // command), the answer waits until it may be given. A "stop" read here
+  // jumps back to the target above and is let through.
+  while (!SearchMayAnswer()) ReadAndDispatchLine();
 
   searching = 0;
   previousSearchDepth = bestDepth;

@@ -189,24 +189,146 @@ def register(test, expect):
             check_legal(("startpos", ["e2e4", "e7e5"]), *bestmove_of(lines))
             ctx.close()
 
+    MATE_FEN = "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1"  # Rd8 mates at once
+
+    def lines_within(ctx, s, seconds):
+        """Every line the engine prints within the given (unscaled) time."""
+        out = []
+        deadline = time.time() + seconds
+        while True:
+            left = deadline - time.time()
+            if left <= 0:
+                return out
+            try:
+                line = s.read_line(left)
+            except TimeoutError:
+                return out
+            if line is None:
+                return out
+            out.append(ctx.clean(line))
+
+    def no_bestmove(lines, what):
+        expect(not any(l.startswith("bestmove") for l in lines), what + ": %r" % lines[-3:])
+
+    @test
+    def ponder_and_infinite_answer_only_when_asked(ctx):
+        # Whatever ends the search first (a depth or time limit in the same
+        # command), the answer waits for the interface's word; then it comes
+        # at once, under every ponderhit mode.
+        cases = [  # (go command, Move on Ponderhit mode, the word that releases the answer)
+            ("go ponder wtime 60000 btime 60000 depth 6", "Never", "ponderhit"),
+            ("go ponder wtime 60000 btime 60000 depth 6", "Sometimes", "ponderhit"),
+            ("go ponder wtime 60000 btime 60000 depth 6", "Always", "ponderhit"),
+            ("go ponder wtime 60000 btime 60000 depth 6", "Sometimes", "stop"),
+            ("go infinite depth 3", "Sometimes", "stop"),
+            ("go infinite movetime 300", "Sometimes", "stop"),
+        ]
+        for go, mode, word in cases:
+            s = started(ctx)
+            s.send("setoption name Ponder value true")
+            s.send("setoption name Move on Ponderhit value " + mode)
+            s.send("position startpos moves e2e4")
+            ctx.sync(s)
+            s.send(go)
+            no_bestmove(lines_within(ctx, s, 1.5), "%s answered unasked" % go)
+            start = time.time()
+            s.send(word)
+            lines = wait_bestmove(ctx, s, 5)
+            took = time.time() - start
+            expect(took < 0.1 * ctx.scale, "%s: %s answered in %.3f s" % (go, word, took))
+            check_legal(("startpos", ["e2e4"]), *bestmove_of(lines))
+            ctx.close()
+
+    @test
+    def ponder_infinite_stays_infinite_after_ponderhit(ctx):
+        s = started(ctx)
+        s.send("setoption name Ponder value true")
+        s.send("position startpos")
+        ctx.sync(s)
+        s.send("go ponder infinite depth 2")
+        time.sleep(0.3)
+        s.send("ponderhit")
+        no_bestmove(lines_within(ctx, s, 1.0), "ponderhit answered an infinite search")
+        s.send("stop")
+        check_legal(("startpos", []), *bestmove_of(wait_bestmove(ctx, s, 5)))
+
     @test
     def end_of_input_during_search(ctx):
-        s = started(ctx)
-        s.send("position startpos")
-        s.send("go depth 5")
-        s.close_input()
-        lines = ctx.rest(s, 30)
-        expect(any(l.startswith("bestmove") for l in lines), "the limited search still answers")
-        expect(s.wait_exit(10 * ctx.scale) == 0, "then exits 0")
-        s = started(ctx)
-        s.send("position startpos")
-        s.send("go infinite")
-        time.sleep(0.2)
-        s.close_input()
-        lines = wait_bestmove(ctx, s, 5)
-        expect(s.wait_exit(10 * ctx.scale) == 0, "an infinite search is stopped and the engine exits")
+        # At the end of input only a search with a time limit for the side
+        # to move goes on (to its limits); every other one stops as by
+        # "stop". Each answers, then the engine exits with status 0.
+        cases = [  # (go command, seconds it may still search)
+            ("go", 0),
+            ("go depth 1000", 0),
+            ("go btime 1000", 0),              # only the other side's clock
+            ("go winc 100 binc 100", 0),
+            ("go ponder wtime 60000 btime 60000", 0),
+            ("go infinite movetime 5000", 0),
+            ("go infinite", 0),
+            ("go movetime 1000", 1.0),
+        ]
+        for go, searches in cases:
+            s = started(ctx)
+            s.send("setoption name Ponder value true")
+            s.send("position startpos")
+            ctx.sync(s)
+            s.send(go)
+            start = time.time()
+            s.close_input()
+            lines = wait_bestmove(ctx, s, 10)
+            took = time.time() - start
+            check_legal(("startpos", []), *bestmove_of(lines))
+            expect(took < searches + 0.2 * ctx.scale, "%s: answered in %.3f s" % (go, took))
+            expect(took > searches * 0.9, "%s: searched on for its time (%.3f s)" % (go, took))
+            expect(s.wait_exit(0.2 * ctx.scale) == 0, "%s: exits with status 0" % go)
+            ctx.close()
 
-    MATE_FEN = "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1"  # Rd8 mates at once
+    @test
+    def line_in_pieces_never_freezes_a_search(ctx):
+        # A writer that flushes part of a line must not hold the search up:
+        # the rest of the line comes 3 s later, the answer still after 1 s.
+        other = "4k3/8/8/8/8/8/8/R3K3 b Q - 0 1"
+        cases = [  # (first piece, the rest, what the completed line does)
+            ("isr", "eady\n", "readyok"),
+            ("st", "op\n", None),
+            ("posi", "tion fen %s\n" % other, "position"),
+        ]
+        for first, rest, effect in cases:
+            s = started(ctx)
+            s.send("position fen " + MATE_FEN)
+            ctx.sync(s)
+            start = time.time()
+            s.send("go movetime 1000")
+            time.sleep(0.2)
+            s.send_raw(first.encode())
+            lines = wait_bestmove(ctx, s, 5)
+            took = time.time() - start
+            expect(took < 1.0 + 0.1 * ctx.scale, "%r held the search up: %.3f s" % (first, took))
+            check_legal((MATE_FEN, []), *bestmove_of(lines))
+            time.sleep(max(0.0, 3.0 - (time.time() - start)))
+            s.send_raw(rest.encode())
+            if effect == "readyok":
+                expect(ctx.clean(s.read_line(2 * ctx.scale)) == "readyok", "the completed line is acted on")
+            elif effect == "position":
+                s.send("go depth 1")
+                check_legal((other, []), *bestmove_of(wait_bestmove(ctx, s, 10)))
+            expect(ctx.sync(s) == [], "nothing else printed")
+            ctx.close()
+        if ctx.windows:
+            # The carriage return before the newline goes, even when the two
+            # arrive apart.
+            s = started(ctx)
+            s.send("position startpos")
+            ctx.sync(s)
+            s.send("go infinite")
+            time.sleep(0.2)
+            s.send_raw(b"stop\r")
+            no_bestmove(lines_within(ctx, s, 0.5), "stop stopped before its line was complete")
+            start = time.time()
+            s.send_raw(b"\n")
+            lines = wait_bestmove(ctx, s, 5)
+            expect(time.time() - start < 0.1 * ctx.scale, "stop\\r\\n in two pieces stops once complete")
+            check_legal(("startpos", []), *bestmove_of(lines))
 
     @test
     def command_prefixes_and_new_game(ctx):

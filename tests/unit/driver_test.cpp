@@ -17,6 +17,7 @@
 #include "board/quiet_gen.h"
 #include "board/setup.h"
 #include "eval/evaluate.h"
+#include "platform/platform.h"
 #include "protocol/go.h"
 #include "protocol/output.h"
 #include "protocol/search_control.h"

@@ -35,8 +35,8 @@ class SearchControlTest : public ::testing::Test {
     // Whatever waits on the test program's input is read now, so that the
     // cases below see no input (an end of input would end a pondering
     // search by the closed-input rule).
-    char line[256];
-    while (InputAvailable() && ReadInputLine(line, 255) >= 0) {
+    char line[INPUT_LINE_LIMIT + 1];
+    while (InputAvailable() && ReadInputLine(line) >= 0) {
     }
     inputClosed = 0;
     searching = 1;
@@ -95,8 +95,11 @@ TEST_F(SearchControlTest, StopRules) {
       {"three quarters", 10, 255, {FAR, FAR, FAR, PASSED}, 0, 0, 0, 0, true},
       {"three quarters after a fail high", 10, 255, {FAR, FAR, FAR, PASSED}, 0, 0, 0, 1, false},
       {"three quarters with the score dropped", 10, 255, {FAR, FAR, FAR, PASSED}, 0, 1, 0, 0, false},
-      // With the input gone only a search with limits of its own goes on.
+      // With the input gone only a search with a time limit of its own goes on.
       {"closed input, limited search", 0, 255, {FAR, FAR, FAR, FAR}, 0, 0, 0, 0, false, 1, 0},
+      {"closed input, no time limit", 0, 255, {NO_TIME_LIMIT, NO_TIME_LIMIT, NO_TIME_LIMIT, NO_TIME_LIMIT},
+       0, 0, 0, 0, true, 1, 0},
+      {"closed input, infinite with a time limit", 0, 255, {FAR, FAR, FAR, FAR}, 0, 0, 0, 0, true, 1, 1},
       {"closed input, pondering", 0, 255, {FAR, FAR, FAR, FAR}, 1, 0, 0, 0, true, 1, 0},
       {"closed input, infinite", 0, 255, {FAR, FAR, FAR, FAR}, 0, 0, 0, 0, true, 1, 1},
       {"open input, infinite", 0, 255, {FAR, FAR, FAR, FAR}, 0, 0, 0, 0, false, 0, 1},

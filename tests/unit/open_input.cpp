@@ -1,0 +1,35 @@
+// The unit tests run searches as the engine does, polling standard input.
+// Whatever the test runner connects there (often nothing, which reads as
+// the end of input and would end every search at once), the tests see an
+// interface that is connected and silent: a pipe whose writing end stays
+// open for the life of the program, written to only by tests of the input.
+#include "open_input.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+int writeEnd = -1;
+
+struct SilentInterface {
+  SilentInterface() {
+    int ends[2];
+    if (pipe(ends) != 0) return;
+    // Room for the longest test input, so that a test writes it whole
+    // before the engine reads.
+    fcntl(ends[1], F_SETPIPE_SZ, 1 << 20);
+    dup2(ends[0], 0);
+    close(ends[0]);
+    writeEnd = ends[1];
+  }
+} silentInterface;
+}  // namespace
+
+void SendToInput(const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(writeEnd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) return;
+    done += size_t(n);
+  }
+}
