@@ -45,6 +45,11 @@ void AbortSearch(int32_t) {
   if (searching) longjmp(searchAbortJump, 1);
 }
 
+void StopSearch() {
+  stopRequested = 1;
+  AbortSearch(0);
+}
+
 bool SearchMayAnswer() { return stopRequested || inputClosed || !(pondering || infiniteSearch); }
 
 namespace {

@@ -35,8 +35,8 @@ extern uint8_t easyMove;
 extern uint8_t scoreDropped;
 extern uint8_t rootFailHigh;
 extern uint8_t newGamePending;
-extern uint8_t infiniteSearch;     // "go" gave "infinite": only "stop" ends the search
-extern uint8_t stopRequested;      // "stop" or "ucinewgame" came during this search
+extern uint8_t infiniteSearch;     // "go" gave "infinite": the answer waits for "stop"
+extern uint8_t stopRequested;      // "stop" or "ucinewgame" came since the "go"
 
 // Whether a search that has ended may print its answer. One that runs on
 // the opponent's time or without end keeps its result until the interface
@@ -44,4 +44,6 @@ extern uint8_t stopRequested;      // "stop" or "ucinewgame" came during this se
 bool SearchMayAnswer();
 void CheckTimeAndInput(int32_t iterationPlies);
 void AbortSearch(int32_t ignored);
+// "stop": the search ends and answers at once, infinite or pondering.
+void StopSearch();
 void PrintInfoTime(int64_t elapsed);

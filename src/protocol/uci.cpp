@@ -93,18 +93,14 @@ void DispatchCommand(char* line) {
     }
   }
   if (!strcmp(line, "quit")) exit(0);
-  if (!strcmp(line, "stop")) {
-    stopRequested = 1;
-    AbortSearch(0);
-  }
+  if (!strcmp(line, "stop")) StopSearch();
   if (!strcmp(line, "isready")) {
     if (variant::kPosixOptions) puts("readyok");
     else printf("readyok\n");
     fflush(stdout);
   }
   if (!strcmp(line, "ucinewgame")) {
-    stopRequested = 1;
-    AbortSearch(0);
+    StopSearch();
     NewGame(true);
   }
   if (searching) return;
