@@ -7,11 +7,10 @@
 #include "board/position.h"
 #include "board/quiet_gen.h"
 #include "board/setup.h"
+#include "board/upcalls.h"
 #include "core/types.h"
 #include "eval/attacks.h"
 #include "eval/gain.h"
-#include "protocol/search_control.h"
-#include "protocol/uci.h"
 
 const char* const START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 

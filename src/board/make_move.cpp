@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "board/tables.h"
+#include "board/upcalls.h"
 #include "board/zobrist.h"
 #include "eval/material.h"
 #include "eval/pst.h"
-#include "protocol/search_control.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 
 #include "board/position.h"
 #include "board/tables.h"
+#include "board/upcalls.h"
 #include "board/zobrist.h"
 #include "eval/attacks.h"
 #include "eval/evaluate.h"
 #include "eval/gain.h"
 #include "eval/material.h"
 #include "eval/pst.h"
-#include "protocol/search_control.h"
 #include "search/history.h"
 #include "search/transposition.h"
 

@@ -5,6 +5,7 @@
 #include <csetjmp>
 #include <cstdint>
 
+#include "board/upcalls.h"  // the periodic check and the game flags, declared for the board
 #include "core/types.h"
 
 extern uint8_t searching;
@@ -29,12 +30,9 @@ extern int32_t bestScore;
 extern int32_t bestDepth;
 extern int32_t ponderMove;
 extern int32_t previousIterationScore;
-extern int32_t previousSearchDepth;
-extern int32_t instantMoveAllowed;
 extern uint8_t easyMove;
 extern uint8_t scoreDropped;
 extern uint8_t rootFailHigh;
-extern uint8_t newGamePending;
 extern uint8_t infiniteSearch;     // "go" gave "infinite": the answer waits for "stop"
 extern uint8_t stopRequested;      // "stop" or "ucinewgame" came since the "go"
 
@@ -42,7 +40,6 @@ extern uint8_t stopRequested;      // "stop" or "ucinewgame" came since the "go"
 // the opponent's time or without end keeps its result until the interface
 // asks ("stop", "ponderhit", "quit") or the input ends, whatever ended it.
 bool SearchMayAnswer();
-void CheckTimeAndInput(int32_t iterationPlies);
 void AbortSearch(int32_t ignored);
 // "stop": the search ends and answers at once, infinite or pondering.
 void StopSearch();

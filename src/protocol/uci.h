@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "board/upcalls.h"  // ParseErrorHook, defined in uci.cpp
+
 extern uint8_t ponderOption;
 extern int32_t ponderhitMode;      // 0 no mode, 1 Never, 2 Sometimes, 3 Always
 extern int32_t hashSizeMegabytes;  // POSIX build only
@@ -11,5 +13,3 @@ void PrintBanner();
 void ReadAndDispatchLine();
 void DispatchCommand(char* line);
 void AnswerUci();
-// Where the position and "go" parsers send their complaints: prints nothing.
-void ParseErrorHook(const char* format, ...);
