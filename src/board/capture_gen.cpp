@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "board/gen_side.h"
 #include "board/position.h"
 #include "board/tables.h"
 
@@ -38,10 +39,6 @@ constexpr uint32_t PUSH_KNIGHT_SCORE = 0xc2000000;
 constexpr uint32_t CAPTURE_QUEEN_BONUS = 0x28000000;
 constexpr uint32_t CAPTURE_KNIGHT_BONUS = 0x1a000000;
 constexpr uint32_t EVASION_QUEEN_BONUS = 0x20000000;
-
-inline uint32_t Entry(int from, int to, int kind = MOVE_ORDINARY) {
-  return MakeMoveValue(from, to, kind);
-}
 
 // One entry per square of dest, scored by the mover's row at the piece
 // standing there (column 0 for an empty square).

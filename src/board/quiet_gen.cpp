@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "board/capture_gen.h"
+#include "board/gen_side.h"
 #include "board/position.h"
 #include "board/see.h"
 #include "board/tables.h"
@@ -11,13 +11,10 @@
 
 namespace {
 
-// Castling masks and pawn-push-check constants of one colour.
+// Pawn-push-check constants of one colour.
 template <Color Us> struct QuietSide;
 
 template <> struct QuietSide<White> {
-  static constexpr Bitboard SHORT_FREE = 0x60;     // f1, g1: empty and unattacked
-  static constexpr Bitboard LONG_EMPTY = 0x0e;     // b1, c1, d1
-  static constexpr Bitboard LONG_SAFE = 0x0c;      // c1, d1
   // Enemy king squares from which a pawn push onto its h-side (a-side)
   // attacking square is possible, and the king's rank for a double push.
   static constexpr Bitboard PUSH_CHECK_H = 0x7f7f7f7f7f000000ULL;
@@ -26,17 +23,10 @@ template <> struct QuietSide<White> {
 };
 
 template <> struct QuietSide<Black> {
-  static constexpr Bitboard SHORT_FREE = 0x6000000000000000ULL;
-  static constexpr Bitboard LONG_EMPTY = 0x0e00000000000000ULL;
-  static constexpr Bitboard LONG_SAFE = 0x0c00000000000000ULL;
   static constexpr Bitboard PUSH_CHECK_H = 0x7f7f7f7f7fULL;
   static constexpr Bitboard PUSH_CHECK_A = 0xfefefefefeULL;
   static constexpr int DOUBLE_PUSH_CHECK_RANK = 3;
 };
-
-inline uint32_t Entry(int from, int to, int kind = MOVE_ORDINARY) {
-  return MakeMoveValue(from, to, kind);
-}
 
 inline uint32_t History(int code, int to) { return uint32_t(HistoryTable[code][to]) << 16; }
 
@@ -59,7 +49,6 @@ inline MoveEntry* AddBare(MoveEntry* list, int from, Bitboard dest) {
 
 template <Color Us> MoveEntry* GenerateQuietMoves(MoveEntry* list) {
   typedef GenSide<Us> S;
-  typedef QuietSide<Us> Q;
   typedef ColorTraits<Us> T;
   MoveEntry* const start = list;
   const PlyState* ply = currentPly;
@@ -69,11 +58,11 @@ template <Color Us> MoveEntry* GenerateQuietMoves(MoveEntry* list) {
 
   // Castling also needs king and rook at home: a right without them (from a
   // careless FEN) must not produce a move.
-  if ((ply->castling & T::castleShortRights) && !((enemyAttacks | occupied) & Q::SHORT_FREE) &&
+  if ((ply->castling & T::castleShortRights) && !((enemyAttacks | occupied) & S::CASTLE_SHORT_PATH) &&
       board[T::kingHome] == S::KING_CODE && board[T::shortRookFrom] == S::ROOK_CODE)
     *list++ = History(S::KING_CODE, T::shortKingTo) | Entry(T::kingHome, T::shortKingTo, MOVE_CASTLING);
-  if ((ply->castling & T::castleLongRights) && !(occupied & Q::LONG_EMPTY) &&
-      !(enemyAttacks & Q::LONG_SAFE) && board[T::kingHome] == S::KING_CODE &&
+  if ((ply->castling & T::castleLongRights) && !(occupied & S::CASTLE_LONG_EMPTY) &&
+      !(enemyAttacks & S::CASTLE_LONG_PATH) && board[T::kingHome] == S::KING_CODE &&
       board[T::longRookFrom] == S::ROOK_CODE)
     *list++ = History(S::KING_CODE, T::longKingTo) | Entry(T::kingHome, T::longKingTo, MOVE_CASTLING);
 

@@ -1,21 +1,8 @@
 #include "board/stored_move.h"
 
+#include "board/gen_side.h"
 #include "board/position.h"
 #include "board/tables.h"
-
-namespace {
-
-// Squares of one side's castling paths, by colour (Black = 0, White = 1).
-struct CastlingSquares {
-  Bitboard shortEmpty, longEmpty;        // must be free of any piece
-  Bitboard shortSafe, longSafe;          // must not be attacked, king's square included
-};
-constexpr CastlingSquares CASTLING_SQUARES[2] = {
-    {0x60ULL << 56, 0x0eULL << 56, 0x70ULL << 56, 0x1cULL << 56},
-    {0x60ULL, 0x0eULL, 0x70ULL, 0x1cULL},
-};
-
-}  // namespace
 
 // The test is exact: a hash move from a key collision must never be one that
 // no generator here would produce, since the take-back acts on the kind bits
@@ -26,7 +13,7 @@ template <Color Us> bool IsPseudoLegal(Move move) {
   typedef ColorTraits<Us> T;
   constexpr int own = T::pieceOffset;
   constexpr int enemy = T::enemyOffset;
-  constexpr CastlingSquares cs = CASTLING_SQUARES[Us];
+  typedef GenSide<Us> S;
 
   const int to = MoveTo(move);
   const int from = MoveFrom(move);
@@ -83,10 +70,12 @@ template <Color Us> bool IsPseudoLegal(Move move) {
         if (from != T::kingHome) return false;
         if (to == T::shortKingTo)
           return (currentPly->castling & T::castleShortRights) && board[T::shortRookFrom] == own + ROOK &&
-                 (occupied & cs.shortEmpty) == 0 && (enemyAttacks & cs.shortSafe) == 0;
+                 (occupied & S::CASTLE_SHORT_PATH) == 0 &&
+                 (enemyAttacks & (S::CASTLE_SHORT_PATH | SquareBit(T::kingHome))) == 0;
         if (to == T::longKingTo)
           return (currentPly->castling & T::castleLongRights) && board[T::longRookFrom] == own + ROOK &&
-                 (occupied & cs.longEmpty) == 0 && (enemyAttacks & cs.longSafe) == 0;
+                 (occupied & S::CASTLE_LONG_EMPTY) == 0 &&
+                 (enemyAttacks & (S::CASTLE_LONG_PATH | SquareBit(T::kingHome))) == 0;
         return false;
       }
       return kind == MOVE_ORDINARY && (KingAttacks[from] & toBit) != 0 && (enemyAttacks & toBit) == 0;

@@ -56,7 +56,6 @@ Bitboard BlackEscortSquares[64];
 
 namespace {
 
-constexpr Bitboard FILE_A = 0x0101010101010101ULL;
 constexpr Bitboard RANK_1 = 0xffULL;
 
 bool OnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
@@ -202,8 +201,8 @@ void FillPawnStructureMasks() {
   for (int i = 0; i < 8; ++i) {
     Bitboard below = 0, above = 0, east = 0, west = 0;
     for (int j = 0; j < 8; ++j) {
-      if (j < i) below |= RANK_1 << (8 * j), west |= FILE_A << j;
-      if (j > i) above |= RANK_1 << (8 * j), east |= FILE_A << j;
+      if (j < i) below |= RANK_1 << (8 * j), west |= FileMask[j];
+      if (j > i) above |= RANK_1 << (8 * j), east |= FileMask[j];
     }
     RanksBelow[i] = below;
     RanksAbove[i] = above;
@@ -211,11 +210,11 @@ void FillPawnStructureMasks() {
     RanksUpTo[i] = ~above;
     FilesEast[i] = east;
     FilesWest[i] = west;
-    AdjacentFiles[i] = (i > 0 ? FILE_A << (i - 1) : 0) | (i < 7 ? FILE_A << (i + 1) : 0);
+    AdjacentFiles[i] = (i > 0 ? FileMask[i - 1] : 0) | (i < 7 ? FileMask[i + 1] : 0);
   }
   for (int s = 0; s < 64; ++s) {
     int f = FileOf(s), r = RankOf(s);
-    Bitboard file = FILE_A << f, beside = AdjacentFiles[f], three = file | beside;
+    Bitboard file = FileMask[f], beside = AdjacentFiles[f], three = file | beside;
     WhiteFrontSpan[s] = file & RanksAbove[r];
     BlackFrontSpan[s] = file & RanksBelow[r];
     WhitePassedMask[s] = three & RanksAbove[r];
@@ -252,7 +251,7 @@ void FillRaceAndEscortTables() {
     BlackPawnRaceWhiteToMove[s] = FartherThan(blackPromotion, blackMoves + 1);
 
     // A rook's-file pawn is escorted from the neighbouring file only.
-    Bitboard files = AdjacentFiles[f] | (f == 0 || f == 7 ? 0 : FILE_A << f);
+    Bitboard files = AdjacentFiles[f] | (f == 0 || f == 7 ? 0 : FileMask[f]);
     Bitboard white = 0, black = 0;
     if (r >= 4) white |= files & (RANK_1 << 48);
     if (r >= 5) white |= files & (RANK_1 << 56);

@@ -54,6 +54,13 @@ inline constexpr uint8_t DiagonalLayoutIndex[64] = {
     63, 62, 60, 57, 53, 48, 42, 35,
 };
 
+// ---- files (constant data) --------------------------------------------------
+// The squares of each file, the a-file first.
+inline constexpr Bitboard FileMask[8] = {
+    0x0101010101010101ULL, 0x0202020202020202ULL, 0x0404040404040404ULL, 0x0808080808080808ULL,
+    0x1010101010101010ULL, 0x2020202020202020ULL, 0x4040404040404040ULL, 0x8080808080808080ULL,
+};
+
 // ---- single-square tables ---------------------------------------------------
 extern Bitboard SquareClear[64];
 extern uint64_t FileLayoutBit[64], FileLayoutClear[64];

@@ -63,6 +63,8 @@ constexpr uint32_t MOVE_MASK = 0x7fff;
 typedef uint32_t MoveEntry;
 constexpr uint32_t ENTRY_MARK = 0x8000;
 constexpr uint32_t EntryMove(MoveEntry e) { return e & MOVE_MASK; }
+// The entry of a move before the generator adds its score and mark.
+constexpr MoveEntry Entry(int from, int to, int kind = MOVE_ORDINARY) { return MakeMoveValue(from, to, kind); }
 
 // PackedScore: opening * 65536 + endgame, the endgame half signed in the low
 // 16 bits. Sums stay exact while each half fits in 16 bits.

@@ -20,9 +20,6 @@ void ClearEvalCache() { memset(evalCache, 0, sizeof evalCache); }
 
 namespace {
 
-constexpr Bitboard FILE_A = 0x0101010101010101ULL;
-constexpr Bitboard FILE_H = 0x8080808080808080ULL;
-
 // Opening and endgame halves weighed by the game phase; the phase is not
 // clamped (promotions can take it past 32) and the division truncates.
 inline int BlendByPhase(uint32_t packed, int phase) {
@@ -105,9 +102,9 @@ template <Color Us> inline bool LoneMinorDrawn() {
   if (pieceSets[us + KNIGHT]) {
     drawn = (own == SquareBit(Rel(SQ_A7)) && KingNear(k, Rel(SQ_A8))) ||
             (own == SquareBit(Rel(SQ_H7)) && KingNear(k, Rel(SQ_H8)));
-  } else if (pieceSets[hCornerBishop] && !(own & ~FILE_H) && KingNear(k, Rel(SQ_H8))) {
+  } else if (pieceSets[hCornerBishop] && !(own & ~FileMask[7]) && KingNear(k, Rel(SQ_H8))) {
     drawn = !((own & SquareBit(Rel(SQ_H5))) && enemy == (SquareBit(Rel(SQ_G7)) | SquareBit(Rel(SQ_H6))));
-  } else if (pieceSets[aCornerBishop] && !(own & ~FILE_A) && KingNear(k, Rel(SQ_A8))) {
+  } else if (pieceSets[aCornerBishop] && !(own & ~FileMask[0]) && KingNear(k, Rel(SQ_A8))) {
     drawn = !((own & SquareBit(Rel(SQ_A5))) && enemy == (SquareBit(Rel(SQ_A6)) | SquareBit(Rel(SQ_B7))));
   }
   return drawn || !own;

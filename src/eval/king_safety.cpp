@@ -32,12 +32,7 @@ constexpr TrappedRookTable MakeTrappedRookTable() {
 constexpr TrappedRookTable TrappedRookSquares = MakeTrappedRookTable();
 
 // The file beside a king on an edge file (b for a, g for h); empty otherwise.
-constexpr Bitboard EdgeKingNeighbourFile[8] = {0x0202020202020202ULL, 0, 0, 0, 0, 0, 0, 0x4040404040404040ULL};
-
-constexpr Bitboard FILE_OF[8] = {
-    0x0101010101010101ULL, 0x0202020202020202ULL, 0x0404040404040404ULL, 0x0808080808080808ULL,
-    0x1010101010101010ULL, 0x2020202020202020ULL, 0x4040404040404040ULL, 0x8080808080808080ULL,
-};
+constexpr Bitboard EdgeKingNeighbourFile[8] = {FileMask[1], 0, 0, 0, 0, 0, 0, FileMask[6]};
 
 // By the pawn's rank seen from its own side (0-7).
 constexpr PackedScore PassedStopEmptyBonus[8] = {0, 0, 0, S(1, 2), S(2, 3), S(3, 5), S(5, 10), 0};
@@ -99,8 +94,8 @@ template <Color Us> struct KingSide {
     const int passedFiles = W ? e->whitePassedFiles : e->blackPassedFiles;
     // Only the files marked passed, lowest first.
     for (unsigned bits = unsigned(passedFiles); bits; bits &= bits - 1) {
-      const int f = __builtin_ctz(bits);
-      const Bitboard onFile = ownPawns & FILE_OF[f];
+      const int f = LowestBit(bits);
+      const Bitboard onFile = ownPawns & FileMask[f];
       if (!onFile) continue;
       const int sq = MostAdvanced(onFile);
       const int r = T::RelativeRank(sq);

@@ -7,8 +7,6 @@ KingShelterRecord KingShelterTable[8];
 
 namespace {
 
-constexpr Bitboard FILE_A_SQUARES = 0x0101010101010101ULL;
-
 // Rows shared by every king file, by rank number from the king's side
 // (0 = no pawn on that file).
 constexpr uint8_t OWN_EDGE[8] = {30, 0, 5, 15, 20, 25, 25, 25};
@@ -60,7 +58,7 @@ void InitKingShelterTables() {
     KingShelterRecord& r = KingShelterTable[file];
     const bool kingSide = file >= 4;
     const FilePairRows& rows = QUEEN_SIDE_ROWS[kingSide ? 7 - file : file];
-    auto fileSet = [kingSide](int f) { return FILE_A_SQUARES << (kingSide ? 7 - f : f); };
+    auto fileSet = [kingSide](int f) { return FileMask[kingSide ? 7 - f : f]; };
     r.edgeFile = fileSet(rows.edge);
     r.middleFile = fileSet(rows.middle);
     r.innerFile = fileSet(rows.inner);

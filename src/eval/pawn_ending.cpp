@@ -137,9 +137,6 @@ template <Color Us> bool HasPawnFrom(int minRank) {
   return (pawns & (Us == White ? RanksFrom[minRank] : RanksUpTo[7 - minRank])) != 0;
 }
 
-constexpr Bitboard FILE_A_SET = 0x0101010101010101ULL;
-constexpr Bitboard FILE_H_SET = 0x8080808080808080ULL;
-
 }  // namespace
 
 template <Color Us> void EvaluatePawnEnding(int materialValue, int scale, PawnHashEntry* pawnEntry) {
@@ -183,8 +180,8 @@ template <Color Us> void EvaluatePawnEnding(int materialValue, int scale, PawnHa
   if (v < 0 && !bp) v = 0;
   const bool singlePawn = EndingKindOf(ply->materialFlags) == SinglePawnEnding;
   if (v > 0) {
-    if (!(wp & ~FILE_H_SET) && KingNear(bk, SQ_H8)) v = 0;
-    if (!(wp & ~FILE_A_SET) && KingNear(bk, SQ_A8)) v = 0;
+    if (!(wp & ~FileMask[7]) && KingNear(bk, SQ_H8)) v = 0;
+    if (!(wp & ~FileMask[0]) && KingNear(bk, SQ_A8)) v = 0;
     if (singlePawn && wp) {
       const int s = LowestBit(wp);
       // A pawn on its first or last rank (a set-up oddity) has no table entry.
@@ -198,8 +195,8 @@ template <Color Us> void EvaluatePawnEnding(int materialValue, int scale, PawnHa
     }
   }
   if (v < 0) {
-    if (!(bp & ~FILE_H_SET) && KingNear(wk, SQ_H1)) v = 0;
-    if (!(bp & ~FILE_A_SET) && KingNear(wk, SQ_A1)) v = 0;
+    if (!(bp & ~FileMask[7]) && KingNear(wk, SQ_H1)) v = 0;
+    if (!(bp & ~FileMask[0]) && KingNear(wk, SQ_A1)) v = 0;
     if (singlePawn && bp) {
       const int s = LowestBit(bp);
       if (s >= 8 && s < 56) {

@@ -15,11 +15,6 @@ bool AllocatePawnHashTable() {
   return pawnHashTable != nullptr;
 }
 
-const Bitboard FileMask[8] = {
-    0x0101010101010101ULL, 0x0202020202020202ULL, 0x0404040404040404ULL, 0x0808080808080808ULL,
-    0x1010101010101010ULL, 0x2020202020202020ULL, 0x4040404040404040ULL, 0x8080808080808080ULL,
-};
-
 namespace {
 
 // Weight of a pawn on each square for the bishop-colour counts.

@@ -36,9 +36,6 @@ extern PawnHashEntry* pawnHashTable;
 // table it already has.
 bool AllocatePawnHashTable();
 
-// The eight squares of each file.
-extern const Bitboard FileMask[8];
-
 // Overwrites every field of *entry from the current position and record.
 void EvaluatePawns(PawnHashEntry* entry);
 

@@ -27,6 +27,7 @@
 #include <cstdint>
 
 #include "board/capture_gen.h"
+#include "board/gen_side.h"
 #include "board/make_move.h"
 #include "board/picker.h"
 #include "board/position.h"

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "board/capture_gen.h"
+#include "board/gen_side.h"
 #include "board/make_move.h"
 #include "board/position.h"
 #include "board/quiet_gen.h"
