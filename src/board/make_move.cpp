@@ -71,12 +71,6 @@ template <Color Us> inline void CastleRookInto(int kingTo, uint64_t& key, uint32
 
 }  // namespace
 
-template <Color Us> void CastleRook(int kingTo) {
-  uint32_t pst = uint32_t(currentPly->pstScore);
-  CastleRookInto<Us>(kingTo, currentPly->key, pst);
-  currentPly->pstScore = PackedScore(pst);
-}
-
 template <Color Us> void UndoCastleRook(int kingTo) {
   typedef ColorTraits<Us> T;
   constexpr int us = ColorTraits<Us>::pieceOffset;
@@ -257,8 +251,6 @@ template void MakeMove<White>(Move);
 template void MakeMove<Black>(Move);
 template void UndoMove<White>(Move);
 template void UndoMove<Black>(Move);
-template void CastleRook<White>(int);
-template void CastleRook<Black>(int);
 template void UndoCastleRook<White>(int);
 template void UndoCastleRook<Black>(int);
 

@@ -20,11 +20,9 @@ template <Color Us> void UndoMove(Move move);
 inline void UndoMoveWhite(Move move) { UndoMove<White>(move); }
 inline void UndoMoveBlack(Move move) { UndoMove<Black>(move); }
 
-// The rook half of castling; the argument is the king's destination square.
-// Any square other than the two castling destinations does nothing.
-template <Color Us> void CastleRook(int kingTo);
-inline void CastleRookWhite(int kingTo) { CastleRook<White>(kingTo); }
-inline void CastleRookBlack(int kingTo) { CastleRook<Black>(kingTo); }
+// The take-back of castling's rook half; the argument is the king's
+// destination square. Any square other than the two castling destinations
+// does nothing.
 template <Color Us> void UndoCastleRook(int kingTo);
 inline void UndoCastleRookWhite(int kingTo) { UndoCastleRook<White>(kingTo); }
 inline void UndoCastleRookBlack(int kingTo) { UndoCastleRook<Black>(kingTo); }

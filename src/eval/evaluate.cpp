@@ -48,10 +48,10 @@ inline int MaterialOfPosition(PlyState* ply, int* scale) {
   const uint32_t signature = ply->materialSignature;
   const int index = MaterialIndexOf(signature);
   // The index is trusted only when the counts fit; a bad index never reaches the table.
-  bool inTable = !(signature & MATERIAL_OUT_OF_TABLE) && index < MATERIAL_TABLE_SIZE;
-  if (!inTable && CountsFitTable() && index < MATERIAL_TABLE_SIZE) {
-    inTable = true;
-    ply->materialSignature = signature & ~MATERIAL_OUT_OF_TABLE;
+  bool inTable = index < MATERIAL_TABLE_SIZE;
+  if (inTable && (signature & MATERIAL_OUT_OF_TABLE)) {
+    inTable = CountsFitTable();
+    if (inTable) ply->materialSignature = signature & ~MATERIAL_OUT_OF_TABLE;
   }
   if (inTable) {
     const MaterialEntry& entry = MaterialTable[index];
@@ -87,14 +87,15 @@ inline int BishopKnightDrive(int s) {
 
 
 // Lone-minor endings side Us, the stronger side, cannot win: rook pawns with
-// the defending king in front, wrong-coloured bishops, and no pawns at all.
-// Mirroring the ranks swaps square colours, so the bishop that covers Us's
-// h-file promotion corner is the light one for White, the dark one for Black.
+// the defending king in front, rook pawns with a bishop that does not cover
+// their promotion corner, and no pawns at all. Mirroring the ranks swaps
+// square colours, so the bishop that cannot cover Us's h-file promotion
+// corner is the light one for White, the dark one for Black.
 template <Color Us> inline bool LoneMinorDrawn() {
   typedef ColorTraits<Us> T;
   constexpr int us = T::pieceOffset, them = T::enemyOffset;
-  constexpr int hCornerBishop = us + (Us == White ? BISHOP_LIGHT : BISHOP_DARK);
-  constexpr int aCornerBishop = us + (Us == White ? BISHOP_DARK : BISHOP_LIGHT);
+  constexpr int wrongBishopForH = us + (Us == White ? BISHOP_LIGHT : BISHOP_DARK);
+  constexpr int wrongBishopForA = us + (Us == White ? BISHOP_DARK : BISHOP_LIGHT);
   constexpr auto Rel = T::RelativeSquare;
   const Bitboard own = pieceSets[us + PAWN], enemy = pieceSets[them + PAWN];
   const int k = Us == White ? blackKingSquare : whiteKingSquare;
@@ -102,9 +103,9 @@ template <Color Us> inline bool LoneMinorDrawn() {
   if (pieceSets[us + KNIGHT]) {
     drawn = (own == SquareBit(Rel(SQ_A7)) && KingNear(k, Rel(SQ_A8))) ||
             (own == SquareBit(Rel(SQ_H7)) && KingNear(k, Rel(SQ_H8)));
-  } else if (pieceSets[hCornerBishop] && !(own & ~FileMask[7]) && KingNear(k, Rel(SQ_H8))) {
+  } else if (pieceSets[wrongBishopForH] && !(own & ~FileMask[7]) && KingNear(k, Rel(SQ_H8))) {
     drawn = !((own & SquareBit(Rel(SQ_H5))) && enemy == (SquareBit(Rel(SQ_G7)) | SquareBit(Rel(SQ_H6))));
-  } else if (pieceSets[aCornerBishop] && !(own & ~FileMask[0]) && KingNear(k, Rel(SQ_A8))) {
+  } else if (pieceSets[wrongBishopForA] && !(own & ~FileMask[0]) && KingNear(k, Rel(SQ_A8))) {
     drawn = !((own & SquareBit(Rel(SQ_A5))) && enemy == (SquareBit(Rel(SQ_A6)) | SquareBit(Rel(SQ_B7))));
   }
   return drawn || !own;
