@@ -2,49 +2,17 @@
 
 #include <cstring>
 
-#include "board/capture_gen.h"
-#include "board/make_move.h"
+#include "board/move_replay.h"
 #include "board/position.h"
-#include "board/quiet_gen.h"
 #include "board/setup.h"
+#include "board/text_word.h"
 #include "board/upcalls.h"
 #include "core/types.h"
-#include "eval/attacks.h"
 #include "eval/gain.h"
 
 const char* const START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 namespace {
-
-// Blanks as a formatted scan sees them, so that a carriage return left at the
-// end of a line ends the last word.
-inline bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-// A word of the text, read in place: no copy, so no length limit to guard.
-struct Word {
-  const char* start;
-  size_t length;
-  bool Is(const char* s) const { return strlen(s) == length && !memcmp(start, s, length); }
-};
-
-// Skips the blanks at text and returns the word that follows (empty at the end).
-Word ReadWord(const char* text) {
-  while (IsBlank(*text)) ++text;
-  const char* end = text;
-  while (*end && !IsBlank(*end)) ++end;
-  return {text, size_t(end - text)};
-}
-
-// Moves n characters on, stopping at the end of the text.
-const char* Advance(const char* text, size_t n) {
-  while (n && *text) {
-    ++text;
-    --n;
-  }
-  return text;
-}
 
 // Decimal value of a counter field (sign, then digits), low 8 bits kept.
 uint8_t CounterValue(const Word& w) {
@@ -81,80 +49,6 @@ uint8_t EpSquareOfField(const Word& w) {
     if ((file > 0 && board[s + 7] == BLACK_PAWN) || (file < 7 && board[s + 9] == BLACK_PAWN)) return uint8_t(s);
   }
   return 0;
-}
-
-inline bool IsFileChar(char c) { return c >= 'a' && c <= 'h'; }
-inline bool IsRankChar(char c) { return c >= '1' && c <= '8'; }
-
-// At the top of either stack, keep only the newest 256 records and keys:
-// the repetition test never looks further back than the 8-bit reversible
-// count, so every position that can still repeat stays.
-void MakeRoomForMove() {
-  constexpr int KEEP = 256;
-  const int ply = int(currentPly - plyStack);
-  if (ply >= PLY_STACK_SIZE - 1) {
-    memmove(plyStack, plyStack + (ply - (KEEP - 1)), KEEP * sizeof(PlyState));
-    currentPly = plyStack + (KEEP - 1);
-  }
-  if (repetitionHeight >= REPETITION_STACK_SIZE - 1) {
-    memmove(repetitionKeys, repetitionKeys + (repetitionHeight - (KEEP - 1)), KEEP * sizeof(uint64_t));
-    repetitionHeight = KEEP - 1;
-  }
-}
-
-// Plays one move word, if a generated move of the current position matches
-// it and does not leave the mover's king attacked.
-void ApplyMoveWord(const Word& w) {
-  if (w.length < 4 || !IsFileChar(w.start[0]) || !IsRankChar(w.start[1]) || !IsFileChar(w.start[2]) ||
-      !IsRankChar(w.start[3])) {
-    ParseErrorHook("bad move word %.*s", int(w.length > 16 ? 16 : w.length), w.start);
-    return;
-  }
-  ComputeAttackMaps();
-  PlyState* p = currentPly;
-  const bool inCheck = sideToMove ? (p->blackAttacks & pieceSets[WHITE_KING]) != 0
-                                  : (p->whiteAttacks & pieceSets[BLACK_KING]) != 0;
-  // Twice the generators' room: captures and quiet moves share the array.
-  MoveEntry list[2 * MOVE_LIST_SIZE];
-  if (inCheck) {
-    GenerateEvasions(list, ~Bitboard(0));
-  } else {
-    MoveEntry* end = GenerateCaptures(list, occupied);
-    GenerateQuietMoves(end);
-  }
-
-  const int from = MakeSquare(w.start[0] - 'a', w.start[1] - '1');
-  const int to = MakeSquare(w.start[2] - 'a', w.start[3] - '1');
-  uint32_t move = uint32_t(from * 64 + to);
-  if (move) {
-    const int piece = board[from];
-    if ((piece == WHITE_KING || piece == BLACK_KING) && (to - from == 2 || from - to == 2))
-      move |= MOVE_CASTLING << 12;
-    if (to && to == p->epSquare && (piece == WHITE_PAWN || piece == BLACK_PAWN)) move |= MOVE_EN_PASSANT << 12;
-  }
-  if (w.length == 5) {
-    switch (w.start[4]) {
-      case 'n': move |= MOVE_PROMOTE_KNIGHT << 12; break;
-      case 'b': move |= MOVE_PROMOTE_BISHOP << 12; break;
-      case 'r': move |= MOVE_PROMOTE_ROOK << 12; break;
-      case 'q': move |= MOVE_PROMOTE_QUEEN << 12; break;
-      default: break;
-    }
-  }
-
-  for (const MoveEntry* e = list; *e; ++e) {
-    if (EntryMove(*e) != move) continue;
-    MakeRoomForMove();
-    const uint8_t mover = sideToMove;
-    MakeMoveUncounted(Move(move));
-    ComputeAttackMaps();
-    if (mover ? currentPly->whiteKingCheckers : currentPly->blackKingCheckers) {
-      UndoMove(Move(move));
-      break;
-    }
-    return;
-  }
-  ParseErrorHook("move not matched %.*s", int(w.length > 16 ? 16 : w.length), w.start);
 }
 
 }  // namespace
@@ -253,19 +147,6 @@ const char* ParseFen(const char* text) {
 
   SetUpPosition();
   return text;
-}
-
-void ApplyMoveList(const char* text) {
-  if (!positionReady) {
-    if (ReadWord(text).length) ParseErrorHook("moves on an unusable position");
-    return;
-  }
-  for (;;) {
-    const Word w = ReadWord(text);
-    if (!w.length) return;
-    ApplyMoveWord(w);
-    text = w.start + w.length;
-  }
 }
 
 void PositionCommand(const char* text) {

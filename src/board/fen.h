@@ -1,5 +1,5 @@
-// The arguments of "position": the start position or a FEN, then the game's
-// moves in coordinate notation, matched against the generated moves.
+// The FEN parser, and the arguments of "position": the start position or a
+// FEN, then the game's moves (replayed by move_replay.h).
 #pragma once
 
 extern const char* const START_FEN;
@@ -13,6 +13,3 @@ const char* ParseFen(const char* text);
 
 // Fills board from the piece-placement field (one word).
 void ParseFenBoard(const char* placement);
-
-// Plays the move words of text on the current position.
-void ApplyMoveList(const char* text);
