@@ -2,8 +2,10 @@
 // node counters. Plain globals, read and written directly by every subsystem.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+#include "board/tables.h"
 #include "core/types.h"
 
 // ---- the position ---------------------------------------------------------
@@ -17,6 +19,13 @@ extern uint8_t sideToMove;         // 1 white to move, 0 black
 extern uint8_t whiteKingSquare;
 extern uint8_t blackKingSquare;
 extern uint8_t positionReady;      // set once SetUpPosition has finished
+
+// Reach of a bishop, rook or queen on s over the position's occupancy.
+inline Bitboard BishopReach(int s) {
+  return AntiDiagonalReach(s, occupiedByAntiDiagonal) | DiagonalReach(s, occupiedByDiagonal);
+}
+inline Bitboard RookReach(int s) { return RankReach(s, occupied) | FileReach(s, occupiedByFile); }
+inline Bitboard QueenReach(int s) { return BishopReach(s) | RookReach(s); }
 
 // ---- per-ply record -------------------------------------------------------
 // Field order matters: a move copies key..captured forward, a null move
@@ -52,7 +61,6 @@ extern PlyState* currentPly;
 
 // Bytes a move copies forward (key through captured) and a null move copies
 // (key through blackXrayBlockers).
-#include <cstddef>
 constexpr size_t PLY_COPY_MOVE_BYTES = offsetof(PlyState, whiteAttacks);
 constexpr size_t PLY_COPY_NULL_BYTES = offsetof(PlyState, staticEval);
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 // Builds the piece sets, layouts, king squares, keys, material signature and
 // square-score sum from board, sideToMove and the current record's castling,
@@ -16,5 +17,4 @@ void NewGame(bool clear);
 
 // Where the set-up reports go: standard output in the engine; a tool that
 // prints its own results on standard output may point it elsewhere.
-#include <cstdio>
 extern FILE* positionReportStream;

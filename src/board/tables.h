@@ -1,8 +1,10 @@
-// Board geometry computed once at start-up: slider reach through the four
-// occupancy layouts, leaper and pawn attacks, rays, two-square tables, pawn
-// structure masks and the pawn-race/escort sets. Every set is in the normal
-// numbering (bit s = square s) except the *LayoutBit/*LayoutClear tables,
-// which are in their own layout's numbering.
+// Board geometry: the constant layouts and masks, the tables computed once
+// at start-up (slider reach through the four occupancy layouts, leaper and
+// pawn attacks, rays, two-square tables, pawn structure masks and the
+// pawn-race/escort sets) and the helpers that read them for given squares
+// and occupancies; the reach over the position itself is in position.h.
+// Every set is in the normal numbering (bit s = square s) except the
+// *LayoutBit/*LayoutClear tables, which are in their own layout's numbering.
 //
 // Ranks and files in this file are 0-based: rank 0 is the first rank,
 // file 0 the a-file.
@@ -198,11 +200,3 @@ inline Bitboard AntiDiagonalReach(int s, uint64_t occAnti) {
 inline Bitboard DiagonalReach(int s, uint64_t occDiag) {
   return DiagonalAttacks[s][(occDiag >> DiagonalShift[s]) & 63];
 }
-
-// Reach of a bishop, rook or queen on s over the current position's occupancy.
-#include "board/position.h"
-inline Bitboard BishopReach(int s) {
-  return AntiDiagonalReach(s, occupiedByAntiDiagonal) | DiagonalReach(s, occupiedByDiagonal);
-}
-inline Bitboard RookReach(int s) { return RankReach(s, occupied) | FileReach(s, occupiedByFile); }
-inline Bitboard QueenReach(int s) { return BishopReach(s) | RookReach(s); }

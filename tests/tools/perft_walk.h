@@ -2,7 +2,10 @@
 // attack maps, reject when the mover's king is attacked, take back.
 #pragma once
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <string>
 
 #include "board/capture_gen.h"
 #include "board/gen_side.h"
@@ -68,9 +71,6 @@ template <bool UseEvaluate = false, class Check = NoPerftCheck> uint64_t Perft(i
 
 // The colour-mirrored FEN: ranks flipped, colours and side swapped, rights
 // and en passant square mirrored. Counts and generated sets must not change.
-#include <algorithm>
-#include <cctype>
-#include <string>
 inline std::string MirrorFen(const std::string& fen) {
   std::string fields[6];
   size_t pos = 0;

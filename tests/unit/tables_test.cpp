@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <random>
 
+#include "board/position.h"
 #include "board/tables.h"
 #include "board/zobrist.h"
 #include "test_support.h"
