@@ -10,27 +10,9 @@
 #include "board/position.h"
 #include "board/tables.h"
 #include "core/types.h"
+#include "fen_text.h"
 
 namespace eval_test {
-
-inline int CodeOfLetter(char c, int sq) {
-  const bool light = (LIGHT_SQUARES >> sq) & 1;
-  switch (c) {
-    case 'P': return WHITE_PAWN;
-    case 'N': return WHITE_KNIGHT;
-    case 'K': return WHITE_KING;
-    case 'B': return light ? WHITE_BISHOP_LIGHT : WHITE_BISHOP_DARK;
-    case 'R': return WHITE_ROOK;
-    case 'Q': return WHITE_QUEEN;
-    case 'p': return BLACK_PAWN;
-    case 'n': return BLACK_KNIGHT;
-    case 'k': return BLACK_KING;
-    case 'b': return light ? BLACK_BISHOP_LIGHT : BLACK_BISHOP_DARK;
-    case 'r': return BLACK_ROOK;
-    case 'q': return BLACK_QUEEN;
-  }
-  return EMPTY;
-}
 
 // placement: the first FEN field; castling: bits 1 K, 2 Q, 4 k, 8 q.
 inline void Place(const std::string& placement, int castling = 0, bool whiteToMove = true) {

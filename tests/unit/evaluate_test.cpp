@@ -20,6 +20,7 @@
 #include "eval/gain.h"
 #include "eval/material.h"
 #include "eval/pst.h"
+#include "fen_text.h"
 #include "test_support.h"
 
 namespace {
@@ -33,55 +34,6 @@ void Load(const std::string& fen) {
   ClearEvalCache();
   ParseFen(fen.c_str());
   ASSERT_TRUE(positionReady) << fen;
-}
-
-char PieceChar(int code) {
-  static const char white[] = " PNKBBRQ";
-  char c = white[code & 7];
-  return code & 8 ? char(c + ('a' - 'A')) : c;
-}
-
-// FEN of the current position; mirrored: ranks flipped, colours swapped.
-std::string WriteFen(bool mirrored) {
-  std::string fen;
-  for (int r = 7; r >= 0; r--) {
-    int empty = 0;
-    for (int f = 0; f < 8; f++) {
-      int code = board[MakeSquare(f, mirrored ? 7 - r : r)];
-      if (mirrored && code) code ^= 8;
-      if (!code) {
-        empty++;
-        continue;
-      }
-      if (empty) fen += char('0' + empty);
-      empty = 0;
-      fen += PieceChar(code);
-    }
-    if (empty) fen += char('0' + empty);
-    if (r) fen += '/';
-  }
-  bool white = sideToMove != 0;
-  if (mirrored) white = !white;
-  fen += white ? " w " : " b ";
-  int rights = currentPly->castling;
-  if (mirrored) rights = ((rights & 3) << 2) | ((rights >> 2) & 3);
-  std::string c;
-  if (rights & 1) c += 'K';
-  if (rights & 2) c += 'Q';
-  if (rights & 4) c += 'k';
-  if (rights & 8) c += 'q';
-  fen += c.empty() ? "-" : c;
-  int ep = currentPly->epSquare;
-  if (ep && mirrored) ep ^= 56;
-  if (ep) {
-    fen += ' ';
-    fen += char('a' + FileOf(ep));
-    fen += char('1' + RankOf(ep));
-  } else {
-    fen += " -";
-  }
-  fen += " " + std::to_string(currentPly->reversibleCount) + " 1";
-  return fen;
 }
 
 bool InCheck() {
@@ -153,7 +105,7 @@ std::vector<std::string> Corpus() {
         moves.erase(moves.begin() + long(i));
       }
       if (!made || currentPly - plyStack > 200) break;
-      corpus.push_back(WriteFen(false));
+      corpus.push_back(FenOfPosition());
     }
   }
   return corpus;
@@ -169,7 +121,7 @@ TEST(EvaluateSymmetry, MirrorGivesTheSameScoreForTheSideToMove) {
     Load(fen);
     const int32_t score = currentPly->staticEval;
     const int32_t positional = currentPly->positionalEval;
-    const std::string mirror = WriteFen(true);
+    const std::string mirror = FenOfPosition(true);
     Load(mirror);
     EXPECT_EQ(currentPly->staticEval, score) << fen << "  vs  " << mirror;
     EXPECT_EQ(currentPly->positionalEval, -positional) << fen << "  vs  " << mirror;

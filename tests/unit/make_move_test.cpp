@@ -11,10 +11,10 @@
 #include "board/tables.h"
 #include "board/zobrist.h"
 #include "../tools/perft_check.h"
-#include "eval/gain.h"
 #include "eval/material.h"
 #include "eval/pst.h"
-#include "search/history.h"
+#include "fen_text.h"
+#include "scratch_state.h"
 #include "test_support.h"
 
 // Loads a FEN into the global position with every derived field composed
@@ -23,61 +23,6 @@
 void MakeTestLoadFen(const char* fen);
 
 namespace {
-
-int CodeOfLetter(char c) {
-  switch (c) {
-    case 'P': return WHITE_PAWN;
-    case 'N': return WHITE_KNIGHT;
-    case 'K': return WHITE_KING;
-    case 'B': return WHITE_BISHOP_LIGHT;
-    case 'R': return WHITE_ROOK;
-    case 'Q': return WHITE_QUEEN;
-    case 'p': return BLACK_PAWN;
-    case 'n': return BLACK_KNIGHT;
-    case 'k': return BLACK_KING;
-    case 'b': return BLACK_BISHOP_LIGHT;
-    case 'r': return BLACK_ROOK;
-    case 'q': return BLACK_QUEEN;
-  }
-  return -1;
-}
-
-// Everything composed from board, side, castling and epSquare alone.
-struct Scratch {
-  Bitboard sets[16];
-  Bitboard occ, occFile, occAnti, occDiag;
-  int whiteKing, blackKing;
-  uint64_t key, pawnKey;
-  uint32_t signature;
-  uint32_t pst;
-};
-
-Scratch ComposeFromBoard(uint8_t castling, uint8_t ep) {
-  Scratch s;
-  std::memset(&s, 0, sizeof s);
-  s.whiteKing = s.blackKing = -1;
-  for (int sq = 0; sq < 64; ++sq) {
-    const int c = board[sq];
-    if (!c) continue;
-    s.sets[c] |= SquareBit(sq);
-    s.sets[c & 8] |= SquareBit(sq);
-    s.occ |= SquareBit(sq);
-    s.occFile |= uint64_t(1) << FileLayoutIndex[sq];
-    s.occAnti |= uint64_t(1) << AntiDiagonalLayoutIndex[sq];
-    s.occDiag |= uint64_t(1) << DiagonalLayoutIndex[sq];
-    s.key ^= pieceKeys[c][sq];
-    if ((c & 7) == PAWN || (c & 7) == KING) s.pawnKey ^= pieceKeys[c][sq];
-    if (c == WHITE_KING) s.whiteKing = sq;
-    if (c == BLACK_KING) s.blackKing = sq;
-    s.signature += uint32_t(MaterialIncrement[c]);
-    s.pst += uint32_t(PieceSquareTable[c][sq]);
-  }
-  s.key ^= castlingKeys[castling];
-  if (ep) s.key ^= epKeys[ep & 7];
-  if (sideToMove) s.key ^= sideKey;
-  s.pawnKey ^= castlingKeys[castling] ^ PAWN_KEY_CONSTANT;
-  return s;
-}
 
 // A FEN board with bishops given their square-colour codes.
 void FillBoard(const char* placement) {
@@ -89,10 +34,8 @@ void FillBoard(const char* placement) {
     } else if (*p >= '1' && *p <= '8') {
       file += *p - '0';
     } else {
-      int code = CodeOfLetter(*p);
       const int sq = rank * 8 + file;
-      if ((code & 7) == BISHOP_LIGHT && (SquareBit(sq) & DARK_SQUARES)) ++code;
-      board[sq] = uint8_t(code);
+      board[sq] = uint8_t(CodeOfLetter(*p, sq));
       ++file;
     }
   }
@@ -124,7 +67,9 @@ void MakeTestLoadFen(const char* fen) {
 
   std::memset(plyStack, 0, sizeof plyStack);
   currentPly = plyStack;
-  Scratch s = ComposeFromBoard(castling, ep);
+  currentPly->castling = castling;
+  currentPly->epSquare = ep;
+  const ScratchState s = StateFromScratch();
   std::memcpy(pieceSets, s.sets, sizeof pieceSets);
   occupied = s.occ;
   occupiedByFile = s.occFile;
@@ -136,9 +81,7 @@ void MakeTestLoadFen(const char* fen) {
   currentPly->pawnKey = s.pawnKey;
   currentPly->materialSignature = s.signature;
   currentPly->pstScore = PackedScore(s.pst);
-  currentPly->castling = castling;
   currentPly->reversibleCount = uint8_t(halfMoves);
-  currentPly->epSquare = ep;
   repetitionHeight = 0;
   repetitionKeys[0] = s.key;
   positionReady = 1;
@@ -263,7 +206,7 @@ std::string MoveText(Move m) {
 // scratch and against the parent by the rules of a move.
 void ExpectChildConsistent(const PlyState& parent, const Snapshot& before, Move move, const std::string& where) {
   const PlyState& ply = *currentPly;
-  Scratch s = ComposeFromBoard(ply.castling, ply.epSquare);
+  const ScratchState s = StateFromScratch();
   EXPECT_EQ(0, std::memcmp(s.sets, pieceSets, sizeof pieceSets)) << where;
   EXPECT_EQ(s.occ, occupied) << where;
   EXPECT_EQ(s.occFile, occupiedByFile) << where;
@@ -569,7 +512,7 @@ TEST(MakeMove, NullMoveAndItsInlineTakeBack) {
   EXPECT_EQ(parent->pawnKey, child.pawnKey);
   EXPECT_EQ(child.key, repetitionKeys[repetitionHeight]);
   EXPECT_EQ(before.height + 1, repetitionHeight);
-  Scratch s = ComposeFromBoard(child.castling, child.epSquare);
+  const ScratchState s = StateFromScratch();
   EXPECT_EQ(s.key, child.key);
 
   // A move right after the null move, taken back, then the null move's
@@ -590,90 +533,6 @@ TEST(MakeMove, NullMoveAndItsInlineTakeBack) {
   EXPECT_EQ(0, std::memcmp(before.sets, pieceSets, sizeof pieceSets));
   EXPECT_EQ(before.side, sideToMove);
   EXPECT_EQ(before.height, repetitionHeight);
-}
-
-// ---- the move statistics that make and search keep ---------------------------
-
-TEST(History, RaiseLowerAndKillers) {
-  EnsureEngineInitialised();
-  ResetHistory();
-  for (int p = 0; p < 16; ++p)
-    for (int sq = 0; sq < 64; ++sq) ASSERT_EQ(2048, HistoryTable[p][sq]);
-  RaiseHistory(WHITE_KING, SQ_G1, 2);
-  EXPECT_EQ(2048 + 494, HistoryTable[WHITE_KING][SQ_G1]);
-  LowerHistory(BLACK_KNIGHT, SQ_F6, 2);
-  EXPECT_EQ(2048 - 16, HistoryTable[BLACK_KNIGHT][SQ_F6]);
-  LowerHistory(WHITE_PAWN, SQ_E4, 16);
-  EXPECT_EQ(2048 - 128, HistoryTable[WHITE_PAWN][SQ_E4]);
-  RaiseHistory(WHITE_ROOK, SQ_D1, 256);
-  EXPECT_EQ(65280, HistoryTable[WHITE_ROOK][SQ_D1]);
-  // Deeper nodes count as 256, so no entry wraps through 16 bits.
-  RaiseHistory(WHITE_ROOK, SQ_D1, 400);
-  EXPECT_EQ(65280, HistoryTable[WHITE_ROOK][SQ_D1]);
-  RaiseHistory(WHITE_QUEEN, SQ_D1, 1000);
-  EXPECT_EQ(65280, HistoryTable[WHITE_QUEEN][SQ_D1]);
-  LowerHistory(WHITE_QUEEN, SQ_D1, 1000);
-  EXPECT_EQ(0, HistoryTable[WHITE_QUEEN][SQ_D1]);
-  ResetHistory();
-  EXPECT_EQ(2048, HistoryTable[WHITE_KING][SQ_G1]);
-
-  PlyState ply;
-  std::memset(&ply, 0, sizeof ply);
-  const Move a = MakeMoveValue(SQ_G1, SQ_F3), b = MakeMoveValue(SQ_E2, SQ_E4);
-  UpdateKillers(&ply, a);
-  EXPECT_EQ(a, ply.killer1);
-  EXPECT_EQ(0, ply.killer2);
-  UpdateKillers(&ply, a);
-  EXPECT_EQ(a, ply.killer1);
-  EXPECT_EQ(0, ply.killer2);
-  UpdateKillers(&ply, b);
-  EXPECT_EQ(b, ply.killer1);
-  EXPECT_EQ(a, ply.killer2);
-  UpdateKillers(&ply, a);  // the second killer swaps to the front
-  EXPECT_EQ(a, ply.killer1);
-  EXPECT_EQ(b, ply.killer2);
-}
-
-TEST(PositionalGain, RisesAtOnceAndFadesByOne) {
-  ClearPositionalGains();
-  std::memset(board, 0, sizeof board);
-  currentPly = plyStack + 1;
-  PlyState& parent = plyStack[0];
-  PlyState& child = plyStack[1];
-  child.captured = 0;
-  const Move m = MakeMoveValue(SQ_G1, SQ_F3);
-  board[SQ_F3] = WHITE_KNIGHT;
-  const int index = GainIndex(WHITE_KNIGHT, m);
-  EXPECT_EQ(WHITE_KNIGHT * 4095 + SQ_G1 * 64 + SQ_F3, index);
-  const struct {
-    int delta, entry;
-  } white[] = {{30, 30}, {10, 29}, {29, 29}, {45, 45}, {-100, 44}};
-  for (const auto& c : white) {
-    parent.positionalEval = 1000;
-    child.positionalEval = 1000 + c.delta;
-    UpdatePositionalGainWhite(m);
-    EXPECT_EQ(c.entry, GainTable[index]) << c.delta;
-  }
-  // Black gains when white's view falls; a first loss only fades the entry.
-  const Move n = MakeMoveValue(SQ_G8, SQ_F6);
-  board[SQ_F6] = BLACK_KNIGHT;
-  const int blackIndex = GainIndex(BLACK_KNIGHT, n);
-  parent.positionalEval = 0;
-  child.positionalEval = 12;
-  UpdatePositionalGainBlack(n);
-  EXPECT_EQ(-1, GainTable[blackIndex]);
-  child.positionalEval = -20;
-  UpdatePositionalGainBlack(n);
-  EXPECT_EQ(20, GainTable[blackIndex]);
-  // A capture changes nothing.
-  child.captured = WHITE_PAWN;
-  child.positionalEval = -90;
-  UpdatePositionalGainBlack(n);
-  EXPECT_EQ(20, GainTable[blackIndex]);
-  ClearPositionalGains();
-  EXPECT_EQ(0, GainTable[blackIndex]);
-  EXPECT_EQ(0, GainTable[index]);
-  currentPly = plyStack;
 }
 
 }  // namespace

@@ -1,29 +1,45 @@
-// Keys, material signature and square-score sum of the global position,
-// composed here from their definitions and the board alone, for comparing
-// with what set-up and make/take-back keep incrementally. No test framework
-// needed, so the test tools can use it too.
+// Piece sets, occupancy layouts, king squares, keys, material signature and
+// square-score sum of the global position, composed here from their
+// definitions and the board, side to move and the record's castling rights
+// and en passant square alone, for comparing with what set-up and
+// make/take-back keep incrementally. No test framework needed, so the test
+// tools can use it too.
 #pragma once
 
 #include <cstdint>
 
 #include "board/position.h"
+#include "board/tables.h"
 #include "board/zobrist.h"
 #include "core/types.h"
 #include "eval/pst.h"
 
 struct ScratchState {
+  Bitboard sets[16];
+  Bitboard occ, occFile, occAnti, occDiag;
+  int whiteKing, blackKing;  // -1 when missing
   uint64_t key, pawnKey;
   uint32_t signature;
   uint32_t pst;
 };
 
 inline ScratchState StateFromScratch() {
-  ScratchState d{0, PAWN_KEY_CONSTANT, 0, 0};
+  ScratchState d{};
+  d.whiteKing = d.blackKing = -1;
+  d.pawnKey = PAWN_KEY_CONSTANT;
   int counts[16] = {};
   for (int sq = 0; sq < 64; ++sq) {
     int c = board[sq];
     if (!c) continue;
     ++counts[c];
+    d.sets[c] |= SquareBit(sq);
+    d.sets[c & 8] |= SquareBit(sq);
+    d.occ |= SquareBit(sq);
+    d.occFile |= uint64_t(1) << FileLayoutIndex[sq];
+    d.occAnti |= uint64_t(1) << AntiDiagonalLayoutIndex[sq];
+    d.occDiag |= uint64_t(1) << DiagonalLayoutIndex[sq];
+    if (c == WHITE_KING) d.whiteKing = sq;
+    if (c == BLACK_KING) d.blackKing = sq;
     d.key ^= pieceKeys[c][sq];
     if ((c & 7) == PAWN || (c & 7) == KING) d.pawnKey ^= pieceKeys[c][sq];
     d.pst += uint32_t(PieceSquareTable[c][sq]);

@@ -12,6 +12,7 @@
 #include "board/zobrist.h"
 #include "eval/material.h"
 #include "eval/pst.h"
+#include "fen_text.h"
 #include "scratch_state.h"
 #include "test_support.h"
 
@@ -30,49 +31,6 @@ void RunFen(const char* text) { ParseFen(text); }
 
 // "position ..." with the reports swallowed.
 void Position(const char* text) { Capture(RunPosition, text); }
-
-char LetterOfCode(int code) {
-  static const char letters[] = ".PNKBBRQ.pnkbbrq";
-  return letters[code & 15];
-}
-
-// The FEN of the global position, written from the board and record alone
-// (full-move number 1, which the parser does not keep).
-std::string WriteFen() {
-  std::string fen;
-  for (int rank = 7; rank >= 0; --rank) {
-    int empty = 0;
-    for (int file = 0; file < 8; ++file) {
-      int code = board[rank * 8 + file];
-      if (!code) {
-        ++empty;
-        continue;
-      }
-      if (empty) fen += char('0' + empty);
-      empty = 0;
-      fen += LetterOfCode(code);
-    }
-    if (empty) fen += char('0' + empty);
-    if (rank) fen += '/';
-  }
-  fen += sideToMove ? " w " : " b ";
-  int c = currentPly->castling;
-  std::string rights;
-  if (c & 1) rights += 'K';
-  if (c & 2) rights += 'Q';
-  if (c & 4) rights += 'k';
-  if (c & 8) rights += 'q';
-  fen += rights.empty() ? "-" : rights;
-  fen += ' ';
-  if (currentPly->epSquare) {
-    fen += char('a' + (currentPly->epSquare & 7));
-    fen += char('1' + (currentPly->epSquare >> 3));
-  } else {
-    fen += '-';
-  }
-  fen += ' ' + std::to_string(currentPly->reversibleCount) + " 1";
-  return fen;
-}
 
 void ExpectMatchesScratch(const std::string& what) {
   ScratchState d = StateFromScratch();
@@ -271,7 +229,7 @@ TEST_F(SetUpTest, FenRoundTrips) {
   };
   for (const char* fen : fens) {
     Capture(RunFen, fen);
-    std::string back = WriteFen();
+    std::string back = FenOfPosition();
     // The full-move number is not kept.
     std::string expected(fen);
     expected = expected.substr(0, expected.rfind(' ')) + " 1";
