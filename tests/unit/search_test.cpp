@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "board/make_move.h"
+#include "protocol/output.h"
 #include "search/low_depth.h"
 #include "search/node_common.h"
 #include "search/pv_quiescence.h"
@@ -369,20 +371,64 @@ TEST(FrameRuleTest, HashCandidateTakesTheFirstOfEqualDepths) {
 }
 
 TEST(FrameRuleTest, EvasionOrdering) {
-  // Killer1 first, then killer2, captures keep their scores, hash move sinks.
-  SetUpFen("4k3/8/8/8/8/8/3q4/R3K2R w - - 0 1");
+  // The queen checks down the e-file: three captures of it, four king steps
+  // and five interpositions.
+  SetUpFen("4k3/8/8/R3q3/3P4/2NB1N2/7R/4K3 w - - 0 1");
   ASSERT_TRUE(InCheck());
-  MoveEntry list[MOVE_LIST_SIZE];
-  MoveEntry* end = GenerateEvasionsWhite(list, ~Bitboard(0));
-  const int n = int(end - list);
-  ASSERT_GE(n, 2);
-  const uint32_t hash = list[n - 1] & MOVE_MASK;
-  MoveEntry ordered[MOVE_LIST_SIZE];
-  std::copy(list, end + 1, ordered);
-  OrderEvasions<EVASION_HISTORY_MASK_ALL>(ordered, ordered + n, hash);
-  EXPECT_EQ(ordered[n - 1], 0u);
-  for (int i = 0; i + 1 < n - 1; i++) EXPECT_GE(ordered[i], ordered[i + 1]);
-  for (int i = 0; i < n - 1; i++) EXPECT_NE(ordered[i] & MOVE_MASK, hash);
+  std::memset(HistoryTable, 0, sizeof HistoryTable);
+  auto history = [](const char* m, uint16_t value) { HistoryTable[board[MoveFrom(M(m))]][MoveTo(M(m))] = value; };
+  history("d3e4", 0x7000);  // these two rise above the king steps
+  history("c3e2", 0x5000);
+  history("e1d1", 1);       // odd: sets bit 15 of the entry unless the history is masked
+  // The killers are the two lowest quiet evasions by their generated scores.
+  currentPly->killer1 = M("h2e2");
+  currentPly->killer2 = M("e1f2");
+  const uint32_t hash = M("c3e4");
+  MoveEntry generated[MOVE_LIST_SIZE];
+  MoveEntry* end = GenerateEvasionsWhite(generated, ~Bitboard(0));
+  const int n = int(end - generated);
+  ASSERT_EQ(12, n);
+  typedef void (*Order)(MoveEntry*, MoveEntry*, uint32_t);
+  const struct {
+    const char* kind;
+    Order order;
+    bool hashKept, bit15Kept;
+    std::vector<std::string> moves;
+  } cases[] = {
+      {"cut, all and excluded nodes", OrderEvasions<EVASION_HISTORY_MASK_ALL>, false, false,
+       {"d4e5", "f3e5", "a5e5", "h2e2", "e1f2", "d3e4", "c3e2", "e1d1", "e1d2", "e1f1", "d3e2"}},
+      {"low-depth node", OrderEvasions<EVASION_HISTORY_MASK_KEEP_BIT15>, false, true,
+       {"d4e5", "f3e5", "a5e5", "h2e2", "e1f2", "d3e4", "c3e2", "e1d2", "e1f1", "e1d1", "d3e2"}},
+      {"principal-variation node", OrderEvasions<EVASION_HISTORY_MASK_ALL, EVASION_HASH_FIRST>, true, false,
+       {"c3e4", "d4e5", "f3e5", "a5e5", "h2e2", "e1f2", "d3e4", "c3e2", "e1d1", "e1d2", "e1f1", "d3e2"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    MoveEntry ordered[MOVE_LIST_SIZE];
+    std::copy(generated, end + 1, ordered);
+    c.order(ordered, ordered + n, hash);
+    std::vector<std::string> moves;
+    char text[16];
+    for (int i = 0; i < n && ordered[i]; i++) moves.push_back(MoveToText(ordered[i] & MOVE_MASK, text));
+    EXPECT_EQ(c.moves, moves);
+    // The dropped hash move ends the list.
+    if (!c.hashKept) {
+      EXPECT_EQ(0u, ordered[n - 1]);
+    }
+    for (const MoveEntry* g = generated; g != end; ++g) {
+      const MoveEntry* o =
+          std::find_if(ordered, ordered + n, [g](MoveEntry e) { return e && (e & MOVE_MASK) == (*g & MOVE_MASK); });
+      if (o == ordered + n) continue;  // the dropped hash move
+      SCOPED_TRACE(MoveToText(*g & MOVE_MASK, text));
+      if (*g > 0x80000000u) {
+        EXPECT_EQ(*g, *o);  // captures keep their scores
+      }
+      // The low-depth kind reads bit 15 as the interposition mark.
+      if (c.bit15Kept) {
+        EXPECT_EQ(*g & ENTRY_MARK, *o & ENTRY_MARK);
+      }
+    }
+  }
 }
 
 TEST(FrameRuleTest, PlyGuardStopsAtTheCap) {
