@@ -9,6 +9,7 @@
 
 #include <csetjmp>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "board/make_move.h"
@@ -93,11 +94,11 @@ const char* const INSTANT_BLACK = "r3k3/3pb3/8/8/8/8/8/4R1K1 b - - 0 1";
 struct InstantSetting {
   const char* fen = INSTANT_WHITE;
   const char* exactMove = "a1a7";     // the exact entry's move (nullptr: none)
-  int32_t exactDepth = 14;            // half plies
+  int32_t exactDepth = 16;            // half plies
   int32_t exactValue = 100;
   int32_t previousDepth = 20;         // previousSearchDepth
   const char* deeperMove = nullptr;   // a deeper lower bound with another move
-  bool otherMoveClose = false;        // the verification finds a move within 50
+  int32_t otherBelow = 100;           // the best other move's value below the exact value
   float ratio = 1.0f;                 // timeRatio
   int32_t allowed = 1;                // instantMoveAllowed
   uint8_t analysis = 0, ponder = 0;
@@ -112,9 +113,8 @@ Move MoveOf(const char* text) {
 }
 
 // Writes the root bucket: the exact entry (and the deeper lower bound), and
-// under the verification's key of the exact move an entry that answers the
-// excluded-move search at once: an upper bound below its beta (no other move
-// comes within 50) or a lower bound at beta (one does).
+// under the verification's key of the exact move the value of the best other
+// move as both bounds, so that the excluded-move search answers at once.
 void StoreInstantEntries(const InstantSetting& s, Move exact) {
   const uint64_t key = currentPly->key;
   HashEntry* bucket = HashBucket(key);
@@ -130,11 +130,10 @@ void StoreInstantEntries(const InstantSetting& s, Move exact) {
   HashEntry* xbucket = HashBucket(xkey);
   ASSERT_NE(bucket, xbucket);
   for (int i = 0; i < 4; i++) xbucket[i] = HashEntry{};
-  const int32_t margin = s.exactValue - 50;
   const uint8_t depth = uint8_t(s.previousDepth - 6);
-  const Move other = MoveOf(sideToMove ? "e1d1" : "e8d8");
-  xbucket[0] = s.otherMoveClose ? HashEntry{HashLock(xkey), HASH_LOWER, 0, 0, depth, other, int16_t(margin), 0}
-                                : HashEntry{HashLock(xkey), HASH_UPPER, 0, depth, 0, 0, 0, int16_t(margin - 1)};
+  const int16_t other = int16_t(s.exactValue - s.otherBelow);
+  xbucket[0] = HashEntry{HashLock(xkey), uint8_t(HASH_LOWER | HASH_UPPER), 0, depth, depth,
+                         MoveOf(sideToMove ? "e1d1" : "e8d8"), other, other};
 }
 
 TEST_F(RootClockTest, InstantMoveNeedsEveryCondition) {
@@ -146,6 +145,7 @@ TEST_F(RootClockTest, InstantMoveNeedsEveryCondition) {
   const Case cases[] = {
       {"every condition holds", [](InstantSetting&) {}, true},
       {"black to move", [](InstantSetting& s) { s.fen = INSTANT_BLACK, s.exactMove = "a8a2"; }, true},
+      {"exact depth 6 below the previous search", [](InstantSetting& s) { s.exactDepth = 14; }, true},
       {"exact depth 7 below the previous search", [](InstantSetting& s) { s.exactDepth = 13; }, false},
       {"previous search of 18", [](InstantSetting& s) { s.previousDepth = 18, s.exactDepth = 12; }, true},
       {"previous search of 17", [](InstantSetting& s) { s.previousDepth = 17, s.exactDepth = 12; }, false},
@@ -157,7 +157,8 @@ TEST_F(RootClockTest, InstantMoveNeedsEveryCondition) {
       {"no move stored", [](InstantSetting& s) { s.exactMove = nullptr; }, false},
       {"stored move not playable here", [](InstantSetting& s) { s.exactMove = "b1b5"; }, false},
       {"stored move leaves the king attacked", [](InstantSetting& s) { s.exactMove = "e2d3"; }, false},
-      {"another move within 50", [](InstantSetting& s) { s.otherMoveClose = true; }, false},
+      {"the best other move 51 below", [](InstantSetting& s) { s.otherBelow = 51; }, true},
+      {"another move 50 below", [](InstantSetting& s) { s.otherBelow = 50; }, false},
       {"time ratio 1.04", [](InstantSetting& s) { s.ratio = 1.04f; }, true},
       {"time ratio 1.06", [](InstantSetting& s) { s.ratio = 1.06f; }, false},
       {"not allowed", [](InstantSetting& s) { s.allowed = 0; }, false},
@@ -242,51 +243,51 @@ TEST_F(RootClockTest, EasyMoveIsMarkedAfterTheFirstIteration) {
 TEST_F(RootClockTest, RootMoveLoopKeepsTheFlags) {
   // Rxd5 wins the queen; Kf2 loses the rook.
   const char* const fen = "4k3/8/8/3q4/8/8/8/3RK3 w - - 0 1";
-  enum Order { GOOD_FIRST, BAD_FIRST };
-  // Sets up the position with cleared tables and the list in that order.
-  auto setUp = [&](Order order) {
+  // Sets up the position with cleared tables and the list of those moves.
+  auto setUp = [&](std::initializer_list<const char*> moves) {
     SetUpFen(fen);
-    const Move good = Find("d1d5"), bad = Find("e1f2");
-    rootMoves[0] = order == GOOD_FIRST ? good : bad;
-    rootMoves[1] = order == GOOD_FIRST ? bad : good;
-    rootMoves[2] = 0;
+    Move list[4];
+    int n = 0;
+    for (const char* m : moves) list[n++] = Find(m);
+    for (int i = 0; i < n; i++) rootMoves[i] = list[i];
+    rootMoves[n] = 0;
   };
   // Each move's value alone with the full window, from the same cleared tables.
   auto alone = [&](const char* text) {
-    SetUpFen(fen);
-    rootMoves[0] = Find(text);
-    rootMoves[1] = 0;
+    setUp({text});
     return RootMoveLoopWhite(-MATE_VALUE, MATE_VALUE, 4);
   };
   const int32_t good = alone("d1d5"), bad = alone("e1f2");
   ASSERT_GT(good, bad + 400);
   const int32_t between = (good + bad) / 2;
+  const auto goodFirst = {"d1d5", "e1f2"}, badFirst = {"e1f2", "d1d5"}, goodOnly = {"d1d5"};
 
   const struct {
     const char* what;
-    Order order;
-    int32_t alpha, beta, previous;  // previous: previousIterationScore
+    std::initializer_list<const char*> moves;
+    int32_t alpha, previous;  // previous: previousIterationScore; beta is 30000
     uint8_t easyBefore, failHighBefore;
     uint8_t easy, dropped, failHigh;
     const char* best;  // bestMove afterwards ("0": none found)
   } cases[] = {
-      {"the first move stays best", GOOD_FIRST, -MATE_VALUE, MATE_VALUE, good, 1, 0, 1, 0, 0, "d1d5"},
-      {"the loop never clears rootFailHigh", GOOD_FIRST, -MATE_VALUE, MATE_VALUE, good, 1, 1, 1, 0, 1, "d1d5"},
-      {"a later move beats the first", BAD_FIRST, -MATE_VALUE, MATE_VALUE, -30000, 1, 0, 0, 0, 1, "d1d5"},
-      {"new best 26 below the last iteration", GOOD_FIRST, -MATE_VALUE, MATE_VALUE, good + 26, 1, 0, 0, 1, 0, "d1d5"},
-      {"new best 25 below the last iteration", GOOD_FIRST, -MATE_VALUE, MATE_VALUE, good + 25, 1, 0, 1, 0, 0, "d1d5"},
-      {"first move fails low, a later one recovers", BAD_FIRST, between, MATE_VALUE, -30000, 1, 0, 0, 0, 1, "d1d5"},
-      {"every move fails low", BAD_FIRST, good + 100, MATE_VALUE, -30000, 1, 0, 0, 1, 0, "0"},
+      {"the first move stays best", goodFirst, -MATE_VALUE, good, 1, 0, 1, 0, 0, "d1d5"},
+      {"the loop never clears rootFailHigh", goodFirst, -MATE_VALUE, good, 1, 1, 1, 0, 1, "d1d5"},
+      {"a later move beats the first", badFirst, -MATE_VALUE, -30000, 1, 0, 0, 0, 1, "d1d5"},
+      {"new best 26 below the last iteration", goodFirst, -MATE_VALUE, good + 26, 1, 0, 0, 1, 0, "d1d5"},
+      {"new best 25 below the last iteration", goodFirst, -MATE_VALUE, good + 25, 1, 0, 1, 0, 0, "d1d5"},
+      {"first move fails low, a later one recovers", badFirst, between, -30000, 1, 0, 0, 0, 1, "d1d5"},
+      {"every move fails low", badFirst, good + 100, -30000, 1, 0, 0, 1, 0, "0"},
+      {"the only move fails low", goodOnly, good + 100, -30000, 1, 0, 0, 1, 0, "0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    setUp(c.order);
+    setUp(c.moves);
     previousIterationScore = c.previous;
     bestMove = 0;
     easyMove = c.easyBefore;
     rootFailHigh = c.failHighBefore;
-    scoreDropped = 0;
-    RootMoveLoopWhite(c.alpha, c.beta, 4);
+    scoreDropped = 1;  // the loop decides it afresh
+    RootMoveLoopWhite(c.alpha, MATE_VALUE, 4);
     EXPECT_EQ(c.easy, easyMove);
     EXPECT_EQ(c.dropped, scoreDropped);
     EXPECT_EQ(c.failHigh, rootFailHigh);
@@ -394,6 +395,7 @@ TEST_F(RootClockTest, CountedWhiteMoveChecksBeforeItMoves) {
       {"white from 8191", "startpos", "g1f3", 8191, true},
       {"white from 4094", "startpos", "e2e4", 4094, false},
       {"white from 4096", "startpos", "e2e4", 4096, false},
+      {"white from 2047", "startpos", "e2e4", 2047, false},
       {"black from 4095", "startpos moves e2e4", "e7e5", 4095, false},
   };
   for (const auto& c : cases) {

@@ -380,6 +380,7 @@ TEST(FrameRuleTest, EvasionOrdering) {
   history("d3e4", 0x7000);  // these two rise above the king steps
   history("c3e2", 0x5000);
   history("e1d1", 1);       // odd: sets bit 15 of the entry unless the history is masked
+  history("a5e5", 0x7fff);  // a capture keeps its score whatever its history
   // The killers are the two lowest quiet evasions by their generated scores.
   currentPly->killer1 = M("h2e2");
   currentPly->killer2 = M("e1f2");
