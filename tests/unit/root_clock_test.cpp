@@ -55,8 +55,16 @@ bool RootSearchReturned() {
 // every case and put back afterwards, so that no case inherits another's.
 class RootClockTest : public ::testing::Test {
  protected:
-  void SetUp() override { Reset(); }
-  void TearDown() override { Reset(); }
+  void SetUp() override {
+    savedPonderhitMode = ponderhitMode;
+    Reset();
+  }
+  void TearDown() override {
+    Reset();
+    ponderhitMode = savedPonderhitMode;
+    previousSearchDepth = 1000;  // as after a new game
+    instantMoveAllowed = 0;
+  }
   static void Reset() {
     searching = 0;
     pondering = 0;
@@ -69,7 +77,6 @@ class RootClockTest : public ::testing::Test {
     easyMove = scoreDropped = rootFailHigh = 0;
     bestMove = bestScore = bestDepth = 0;
     ponderMove = 0;
-    ponderhitMode = 2;
     clockStart = searchStartTime = WallClockMicros();
     lastInfoTime = 0;
   }
@@ -81,6 +88,7 @@ class RootClockTest : public ::testing::Test {
     easyMove = 0;
     searching = 1;
   }
+  int32_t savedPonderhitMode = 0;
 };
 
 // ---- the instant move ----------------------------------------------------------------------
@@ -156,6 +164,7 @@ TEST_F(RootClockTest, InstantMoveNeedsEveryCondition) {
       {"a deeper bound holds another move", [](InstantSetting& s) { s.deeperMove = "d2d4"; }, false},
       {"no move stored", [](InstantSetting& s) { s.exactMove = nullptr; }, false},
       {"stored move not playable here", [](InstantSetting& s) { s.exactMove = "b1b5"; }, false},
+      // A lock collision can hand over a move that is pseudo-legal only.
       {"stored move leaves the king attacked", [](InstantSetting& s) { s.exactMove = "e2d3"; }, false},
       {"the best other move 51 below", [](InstantSetting& s) { s.otherBelow = 51; }, true},
       {"another move 50 below", [](InstantSetting& s) { s.otherBelow = 50; }, false},
