@@ -58,6 +58,24 @@ template <Color Us> uint32_t NextMove(MovePicker* picker);
 inline uint32_t NextMoveWhite(MovePicker* picker) { return NextMove<White>(picker); }
 inline uint32_t NextMoveBlack(MovePicker* picker) { return NextMove<Black>(picker); }
 
+// Best-first selection over a 0-terminated list: one walk from cur swaps
+// every larger entry into hand, so that a cutoff after a few entries never
+// pays for a sort. The largest entry of [cur, terminator) ends at cur and is
+// returned, the others stay behind it; 0 at the terminator.
+inline MoveEntry SelectLargest(MoveEntry* cur) {
+  MoveEntry e = *cur;
+  if (e == 0) return 0;
+  for (MoveEntry* q = cur + 1; *q != 0; ++q) {
+    if (*q > e) {
+      MoveEntry larger = *q;
+      *q = e;
+      e = larger;
+    }
+  }
+  *cur = e;
+  return e;
+}
+
 // Removes the entries whose move is m1, m2 or m3 (0 matches nothing) from the
 // list [begin, end), end being its terminator slot, and sorts the rest in
 // descending order of the whole entry. Freed slots at the end become 0.

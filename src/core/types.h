@@ -105,3 +105,5 @@ inline int PopLowestBit(Bitboard& b) {
   b &= b - 1;
   return sq;
 }
+// floor(log2(n)) for n >= 1 (the move-count term of the reductions).
+inline int32_t FloorLog2(uint32_t n) { return 31 - __builtin_clz(n); }

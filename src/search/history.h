@@ -39,3 +39,20 @@ inline void UpdateKillers(PlyState* ply, Move move) {
     ply->killer1 = move;
   }
 }
+
+// ---- move statistics of the node searches ----------------------------------
+// Quiet for the statistics: read at the node, with the move taken back.
+inline bool IsQuietMove(uint32_t move) { return board[move & 63] == 0 && (move & 0x6000) == 0; }
+
+// A searched move reached beta.
+inline void RecordCutStatistics(uint32_t move, int32_t depth) {
+  if (!IsQuietMove(move)) return;
+  RaiseHistory(board[(move >> 6) & 63], int(move & 63), depth);
+  UpdateKillers(currentPly, Move(move & MOVE_MASK));
+}
+
+// A searched move failed below beta.
+inline void RecordFailStatistics(uint32_t move, int32_t depth, int32_t beta) {
+  if (IsQuietMove(move) && currentPly->staticEval > beta - 50)
+    LowerHistory(board[(move >> 6) & 63], int(move & 63), depth);
+}

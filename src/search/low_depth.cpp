@@ -3,7 +3,11 @@
 #include "board/picker.h"
 #include "board/see.h"
 #include "eval/gain.h"
-#include "search/node_common.h"
+#include "search/evasion_order.h"
+#include "search/hash_probe.h"
+#include "search/history.h"
+#include "search/node_frame.h"
+#include "search/node_picker.h"
 
 namespace {
 

@@ -9,12 +9,15 @@
 #include "eval/material.h"
 #include "protocol/search_control.h"
 #include "search/cut_search.h"
+#include "search/evasion_order.h"
 #include "search/excluded_search.h"
+#include "search/hash_probe.h"
 #include "search/history.h"
 #include "search/low_depth.h"
-#include "search/node_common.h"
-#include "search/node_rules2.h"
+#include "search/node_frame.h"
+#include "search/node_picker.h"
 #include "search/pv_quiescence.h"
+#include "search/scores.h"
 #include "search/transposition.h"
 
 template <Color Us> int32_t PvSearch(int32_t alpha, int32_t beta, int32_t depth, int32_t inCheck) {

@@ -1,9 +1,12 @@
 #include "search/quiescence.h"
 
+#include "board/picker.h"
 #include "board/quiet_gen.h"
 #include "board/see.h"
 #include "eval/gain.h"
-#include "search/node_common.h"
+#include "search/hash_move_mark.h"
+#include "search/hash_probe.h"
+#include "search/node_frame.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "search/all_search.h"
 #include "search/cut_search.h"
 #include "search/excluded_search.h"
-#include "search/node_common.h"
+#include "search/node_frame.h"
 #include "search/pv_table.h"
 #include "search/pv_search.h"
 #include "search/transposition.h"

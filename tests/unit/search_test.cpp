@@ -10,8 +10,10 @@
 
 #include "board/make_move.h"
 #include "protocol/output.h"
+#include "search/evasion_order.h"
+#include "search/hash_probe.h"
 #include "search/low_depth.h"
-#include "search/node_common.h"
+#include "search/node_frame.h"
 #include "search/pv_quiescence.h"
 #include "search/quiescence.h"
 #include "search/transposition.h"
