@@ -15,24 +15,14 @@ namespace {
 // least the mover, so no exchange test is needed.
 constexpr uint32_t CAPTURE_CLASS_BITS = 0x300000;
 
-// Repeated maximum over moves[index..terminator): one walk swaps every larger
-// entry into hand, so a cutoff after a few captures never pays for a sort.
-// The hash move was already tried and is dropped here. Returns 0 at the end,
-// leaving index on the terminator.
-inline MoveEntry SelectBest(MovePicker* p) {
-  MoveEntry* m = p->moves;
+// Next entry of a capture stage, largest first. The hash move was already
+// tried and is dropped here. Returns 0 at the end, leaving index on the
+// terminator.
+inline MoveEntry NextCapture(MovePicker* p) {
   for (;;) {
-    uint32_t i = p->index;
-    MoveEntry e = m[i];
+    const MoveEntry e = SelectLargest(p->moves + p->index);
     if (e == 0) return 0;
-    p->index = i + 1;
-    for (uint32_t j = i + 1; m[j] != 0; ++j) {
-      if (m[j] > e) {
-        MoveEntry larger = m[j];
-        m[j] = e;
-        e = larger;
-      }
-    }
+    p->index++;
     if ((e & MOVE_MASK) != p->hashMove) return e;
   }
 }
@@ -67,7 +57,7 @@ template <Color Us> uint32_t NextMove(MovePicker* p) {
       GenerateCaptures<Us>(p->moves, pieceSets[enemy]);
       [[fallthrough]];
     case PICK_GOOD_CAPTURES:
-      while ((e = SelectBest(p)) != 0) {
+      while ((e = NextCapture(p)) != 0) {
         if ((e & CAPTURE_CLASS_BITS) != 0 || SeeOk<Us>(Move(e & MOVE_MASK))) return e;
         p->badMoves[p->badCount++] = e;
       }
@@ -109,7 +99,7 @@ template <Color Us> uint32_t NextMove(MovePicker* p) {
       GenerateCaptures<Us>(p->moves, p->targets);
       [[fallthrough]];
     case PICK_FUTILITY_CAPTURES:
-      if ((e = SelectBest(p)) != 0) return e;
+      if ((e = NextCapture(p)) != 0) return e;
       p->index = 0;
       p->phase = PICK_FUTILITY_CHECKS;
       GenerateQuietChecks<Us>(p->moves, p->targets);
@@ -132,7 +122,7 @@ template <Color Us> uint32_t NextMove(MovePicker* p) {
       GenerateCaptures<Us>(p->moves, pieceSets[enemy]);
       [[fallthrough]];
     case PICK_GAIN_CAPTURES:
-      if ((e = SelectBest(p)) != 0) return e;
+      if ((e = NextCapture(p)) != 0) return e;
       p->index = 0;
       p->phase = PICK_GAIN_CHECKS;
       GenerateQuietChecks<Us>(p->moves, pieceSets[enemy]);
