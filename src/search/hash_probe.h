@@ -49,11 +49,18 @@ struct LowDepthProbeRules {
   static bool LowerOk(const HashEntry&, bool) { return true; }
   static bool UpperOk(const HashEntry&) { return true; }
 };
-// Also the zero-window quiescence probe, called with depth 1: any stored
-// bound is then deep enough.
 struct LowDepthInCheckProbeRules : LowDepthProbeRules {
   static constexpr bool needPresence = true;
   static constexpr ChildSlotRule slot = SLOT_UNTOUCHED;
+};
+// The zero-window quiescence probe, called with depth 1: any stored bound is
+// then deep enough. The same rules as the low-depth in-check kind, written
+// out on their own so that a change to either kind leaves the other alone.
+struct QuiescenceProbeRules {
+  static constexpr bool candidateFirst = false, refresh = false, needPresence = true;
+  static constexpr ChildSlotRule slot = SLOT_UNTOUCHED;
+  static bool LowerOk(const HashEntry&, bool) { return true; }
+  static bool UpperOk(const HashEntry&) { return true; }
 };
 
 struct HashProbeResult {

@@ -31,7 +31,7 @@ inline bool QuiescenceEntry(int32_t beta, int32_t& result, uint32_t& hashMove) {
   }
   if (WindowClamped(beta, result)) return true;
   // Any stored bound is deep enough here: depth 1 with presence tests.
-  HashProbeResult probe = HashProbe<LowDepthInCheckProbeRules>(currentPly->key, beta, 1, false);
+  HashProbeResult probe = HashProbe<QuiescenceProbeRules>(currentPly->key, beta, 1, false);
   if (probe.cut) {
     result = probe.value;
     return true;
