@@ -16,6 +16,9 @@ constexpr int MOVE_LIST_SIZE = 512;
 // mover), bits 20-21 capture class (2 victim worth more, 1 equal, 0 less or
 // king mover), bit 15 set on the no-capture entries of non-king movers.
 extern uint32_t CaptureOrderTable[240];
+// The capture-class bits of a capture entry: non-zero when the victim is worth
+// at least the mover, so that no exchange test is needed.
+constexpr uint32_t CAPTURE_CLASS_BITS = 0x300000;
 
 inline uint32_t CaptureOrderScore(int mover, int victim) { return CaptureOrderTable[16 * (mover - 1) + victim]; }
 

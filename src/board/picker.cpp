@@ -11,10 +11,6 @@
 
 namespace {
 
-// Capture-class bits of a capture entry: non-zero when the victim is worth at
-// least the mover, so no exchange test is needed.
-constexpr uint32_t CAPTURE_CLASS_BITS = 0x300000;
-
 // Next entry of a capture stage, largest first. The hash move was already
 // tried and is dropped here. Returns 0 at the end, leaving index on the
 // terminator.

@@ -5,6 +5,11 @@
 
 #include "core/types.h"
 
+// Marks or-ed into the hash move's entries before best-first selection: one
+// for a capture list, one for an evasion list.
+constexpr uint32_t HASH_CAPTURE_MARK = 0xffff0000u;
+constexpr uint32_t HASH_EVASION_MARK = 0xfff00000u;
+
 // Raises the entries of the hash move in a generated list by mark.
 inline void MarkHashMove(MoveEntry* list, uint32_t hashMove, uint32_t mark) {
   if (hashMove == 0) return;

@@ -1,5 +1,6 @@
 #include "search/low_depth.h"
 
+#include "board/capture_gen.h"
 #include "board/picker.h"
 #include "board/see.h"
 #include "eval/gain.h"
@@ -7,14 +8,8 @@
 #include "search/hash_probe.h"
 #include "search/history.h"
 #include "search/node_frame.h"
+#include "search/scores.h"
 #include "search/node_picker.h"
-
-namespace {
-
-constexpr uint32_t CAPTURE_CLASS_BITS = 0x300000;
-constexpr int32_t PRUNE_BETA_FLOOR = -25000;
-
-}  // namespace
 
 template <Color Us> int32_t LowDepthSearch(int32_t beta, int32_t depth) {
   typedef NodeSide<Us> S;

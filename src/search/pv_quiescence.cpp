@@ -1,5 +1,6 @@
 #include "search/pv_quiescence.h"
 
+#include "board/capture_gen.h"
 #include "board/picker.h"
 #include "board/quiet_gen.h"
 #include "board/see.h"
@@ -8,10 +9,6 @@
 #include "search/node_frame.h"
 
 namespace {
-
-constexpr uint32_t CAPTURE_CLASS_BITS = 0x300000;
-constexpr uint32_t HASH_CAPTURE_MARK = 0xffff0000u;
-constexpr uint32_t HASH_EVASION_MARK = 0xfff00000u;
 
 // Ply guard, draw tests, clamp and the full-window probe shared by both
 // forms; true when the node is answered (result set), else hashMove is the

@@ -1,5 +1,6 @@
 #include "search/quiescence.h"
 
+#include "board/capture_gen.h"
 #include "board/picker.h"
 #include "board/quiet_gen.h"
 #include "board/see.h"
@@ -7,16 +8,9 @@
 #include "search/hash_move_mark.h"
 #include "search/hash_probe.h"
 #include "search/node_frame.h"
+#include "search/scores.h"
 
 namespace {
-
-// Capture-class bits of a capture entry: the victim is worth at least the
-// mover, so the exchange test is not needed.
-constexpr uint32_t CAPTURE_CLASS_BITS = 0x300000;
-constexpr uint32_t HASH_CAPTURE_MARK = 0xffff0000u;
-constexpr uint32_t HASH_EVASION_MARK = 0xfff00000u;
-// Below this beta the side is already losing to a mate: no prune may hide one.
-constexpr int32_t PRUNE_BETA_FLOOR = -25000;
 
 // Ply guard, draw tests, clamp and probe shared by both forms; true when
 // the node is answered (result set), else hashMove is the probe's move.

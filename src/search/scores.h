@@ -12,3 +12,6 @@ constexpr int32_t SHALLOW_EVAL_MARGIN = 150;   // low-depth and quiescence nodes
 // Best value before any move was searched, at the root and at a
 // principal-variation node; below every score a search returns.
 constexpr int32_t SCORE_NONE = -32750;
+
+// Below this beta the side is already losing to a mate: no prune may hide one.
+constexpr int32_t PRUNE_BETA_FLOOR = -25000;
