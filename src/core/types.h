@@ -62,6 +62,13 @@ constexpr uint32_t MOVE_MASK = 0x7fff;
 // comparing whole entries as unsigned numbers.
 typedef uint32_t MoveEntry;
 constexpr uint32_t ENTRY_MARK = 0x8000;
+// Kind bits 13-14 of a move or entry: set for en passant and the promotions,
+// clear for an ordinary move or castling.
+constexpr uint32_t MOVE_SPECIAL_KINDS = 0x6000;
+// An entry with its list's mark or a special kind; the late-move gain
+// prunes leave such an entry alone.
+constexpr uint32_t ENTRY_MARK_OR_SPECIAL = 0xe000;
+static_assert(ENTRY_MARK_OR_SPECIAL == (ENTRY_MARK | MOVE_SPECIAL_KINDS), "mark and kind bits");
 constexpr uint32_t EntryMove(MoveEntry e) { return e & MOVE_MASK; }
 // The entry of a move before the generator adds its score and mark.
 constexpr MoveEntry Entry(int from, int to, int kind = MOVE_ORDINARY) { return MakeMoveValue(from, to, kind); }

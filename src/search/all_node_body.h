@@ -74,7 +74,7 @@ template <Color Us, bool Excluded> int32_t AllNode(int32_t beta, int32_t depth, 
     }
     const int from = MoveFrom(move);
     if (depth < 20 && picker.phase == PICK_QUIET && (S::OwnXrayBlockers(currentPly) & SquareBit(from)) == 0) {
-      if (count >= 6 && (entry & 0xe000) == 0 &&
+      if (count >= 6 && (entry & ENTRY_MARK_OR_SPECIAL) == 0 &&
           GainTable[GainIndex(board[from], entry)] + (GAIN_FACTOR << (depth - 6)) + eval < beta + GAIN_BASE + 2 * count) {
         count++;
         continue;

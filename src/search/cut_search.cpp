@@ -80,7 +80,7 @@ template <Color Us> int32_t CutSearch(int32_t beta, int32_t depth) {
       count++;
       continue;
     }
-    if (count >= 6 && picker.phase == PICK_QUIET && (entry & 0xe000) == 0 &&
+    if (count >= 6 && picker.phase == PICK_QUIET && (entry & ENTRY_MARK_OR_SPECIAL) == 0 &&
         (S::OwnXrayBlockers(currentPly) & SquareBit(from)) == 0 && depth < 20 &&
         GainTable[GainIndex(board[from], entry)] + (1 << (depth - 6)) + eval < beta + 35 + 2 * count) {
       count++;

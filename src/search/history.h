@@ -41,8 +41,9 @@ inline void UpdateKillers(PlyState* ply, Move move) {
 }
 
 // ---- move statistics of the node searches ----------------------------------
-// Quiet for the statistics: read at the node, with the move taken back.
-inline bool IsQuietMove(uint32_t move) { return board[move & 63] == 0 && (move & 0x6000) == 0; }
+// No capture, en passant or promotion: read at the node, with the move taken
+// back. The statistics keep only such moves.
+inline bool IsQuietMove(uint32_t move) { return board[move & 63] == 0 && (move & MOVE_SPECIAL_KINDS) == 0; }
 
 // A searched move reached beta.
 inline void RecordCutStatistics(uint32_t move, int32_t depth) {

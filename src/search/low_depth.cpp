@@ -76,7 +76,7 @@ template <Color Us> int32_t LowDepthSearch(int32_t beta, int32_t depth) {
       if (best < 0) best = 0;
       continue;
     }
-    if (count >= d && picker.phase == PICK_QUIET && (e & 0xe000) == 0 && (xray & SquareBit(from)) == 0 &&
+    if (count >= d && picker.phase == PICK_QUIET && (e & ENTRY_MARK_OR_SPECIAL) == 0 && (xray & SquareBit(from)) == 0 &&
         hasPiece && GainTable[GainIndex(board[from], move)] + 2 * d + eval < beta + 40 + 2 * count) {
       count++;
       continue;

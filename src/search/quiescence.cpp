@@ -7,6 +7,7 @@
 #include "eval/gain.h"
 #include "search/hash_move_mark.h"
 #include "search/hash_probe.h"
+#include "search/history.h"
 #include "search/node_frame.h"
 #include "search/scores.h"
 
@@ -142,7 +143,7 @@ template <Color Us> int32_t QuiescenceInCheck(int32_t beta, int32_t depth) {
         pruned++;
         continue;
       }
-      if (board[move & 63] == 0 && (move & 0x6000) == 0 && pieceBit &&
+      if (IsQuietMove(move) && pieceBit &&
           GainTable[GainIndex(board[MoveFrom(move)], move)] + eval < beta + 25) {
         pruned++;
         continue;
