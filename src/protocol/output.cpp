@@ -36,7 +36,7 @@ char* MoveToText(uint32_t move, char* buffer) {
 // taken back at once.
 static bool PlayWalkMove(Move move) {
   MakeMoveUncounted(move);
-  Evaluate(-2147418112, 2147418112, 0);
+  Evaluate(-EVAL_FULL_WINDOW, EVAL_FULL_WINDOW, 0);
   Bitboard ownCheckers = sideToMove ? currentPly->blackKingCheckers : currentPly->whiteKingCheckers;
   if (ownCheckers) {
     UndoMove(move);

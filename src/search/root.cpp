@@ -16,6 +16,7 @@
 #include "search/cut_search.h"
 #include "search/excluded_search.h"
 #include "search/pv_search.h"
+#include "search/scores.h"
 #include "search/transposition.h"
 #include "search/low_depth.h"
 
@@ -23,9 +24,6 @@ RootMoveList rootMoves;
 uint8_t rootListReady;
 
 namespace {
-
-// Best value before any root move was searched.
-constexpr int32_t ROOT_SCORE_NONE = -32750;
 
 // Ordering values of the pieces by code, the same for both colours: pawn 1,
 // knight 3, king 0, bishops 3, rook 5, queen 9.
@@ -162,7 +160,7 @@ template <Color Us> int32_t RootMoveLoop(int32_t alpha, int32_t beta, int32_t de
   int count = 0;
   for (; rootMoves[count]; ++count) rootMoves[count] &= MOVE_MASK;
 
-  int32_t best = ROOT_SCORE_NONE;
+  int32_t best = SCORE_NONE;
   for (int i = 0; i < count; ++i) {
     const int number = i + 1;
     const Move move = Move(rootMoves[i]);
@@ -178,7 +176,7 @@ template <Color Us> int32_t RootMoveLoop(int32_t alpha, int32_t beta, int32_t de
     }
 
     int32_t v;
-    if (best == ROOT_SCORE_NONE || depth <= 2) {
+    if (best == SCORE_NONE || depth <= 2) {
       v = -PvSearch<Them>(-beta, -alpha, nd, check);
     } else {
       v = -ChildZeroWindow<Them>(-alpha, nd, check);

@@ -31,7 +31,7 @@ inline void RootSearchWhite() { RootSearch<White>(); }
 inline void RootSearchBlack() { RootSearch<Black>(); }
 
 // One pass over rootMoves at depth (half plies) inside (alpha, beta); returns
-// the best value, SCORE_NONE (-32750) for an empty list.
+// the best value, SCORE_NONE (search/scores.h) for an empty list.
 template <Color Us> int32_t RootMoveLoop(int32_t alpha, int32_t beta, int32_t depth);
 inline int32_t RootMoveLoopWhite(int32_t alpha, int32_t beta, int32_t depth) {
   return RootMoveLoop<White>(alpha, beta, depth);
