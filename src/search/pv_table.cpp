@@ -13,8 +13,7 @@ void PvTableStore(uint32_t move, int32_t depth, int32_t value) {
   const uint64_t key = currentPly->key;
   PvEntry* bucket = pvTable + (key & PV_BUCKET_MASK);
   const uint8_t generation = uint8_t(hashGeneration);
-  // A deep entry must stay deep, and a negative depth must not wrap to a deep one.
-  const uint8_t storedDepth = uint8_t(depth < 0 ? 0 : depth > 255 ? 255 : depth);
+  const uint8_t storedDepth = StoredDepth(depth);
   PvEntry* target = nullptr;
   uint32_t best = 0;
   for (int i = 0; i < 4; i++) {
@@ -24,7 +23,7 @@ void PvTableStore(uint32_t move, int32_t depth, int32_t value) {
       target = e;
       break;
     }
-    uint32_t priority = uint32_t(uint8_t(e->age - generation)) * 256 + 256 - e->depth;
+    uint32_t priority = ReplacementPriority(e->age, e->depth);
     if (priority > best) {
       best = priority;
       target = e;

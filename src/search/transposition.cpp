@@ -19,24 +19,13 @@ namespace {
 constexpr uint64_t ENTRIES_PER_MEGABYTE = 65536;
 constexpr uint64_t MIN_HASH_MEGABYTES = 4;
 
-// Depths are kept in 8 bits: a deeper search is stored as 255 rather than
-// wrapping to a shallow bound or to "no bound", and nothing below 0 is kept.
-inline uint8_t StoredDepth(int32_t depth) {
-  return uint8_t(depth < 0 ? 0 : depth > 255 ? 255 : depth);
-}
-
-// Larger is replaced first: older generations, then shallower bounds.
-inline uint32_t ReplacementPriority(const HashEntry& e) {
-  uint32_t deeper = e.upperDepth > e.lowerDepth ? e.upperDepth : e.lowerDepth;
-  return uint32_t(uint8_t(e.age - uint8_t(hashGeneration))) * 256 + 256 - deeper;
-}
-
 inline uint32_t DeeperBound(const HashEntry& e) {
   return e.upperDepth > e.lowerDepth ? e.upperDepth : e.lowerDepth;
 }
 
-// The in-place rules of the five stores; a lambda per store keeps the scan
-// and the replacement choice in one place.
+// The bucket scan of the stores: the first same-lock slot that inPlace(slot,
+// index) takes ends it; otherwise replace(slot, lock) writes the slot of
+// largest replacement priority (the first of equals).
 template <class InPlace, class Replace>
 inline void StoreInBucket(uint64_t key, InPlace inPlace, Replace replace) {
   HashEntry* bucket = HashBucket(key);
@@ -46,7 +35,7 @@ inline void StoreInBucket(uint64_t key, InPlace inPlace, Replace replace) {
   for (int i = 0; i < 4; i++) {
     HashEntry& e = bucket[i];
     if (e.lock == lock && inPlace(e, i)) return;
-    uint32_t priority = ReplacementPriority(e);
+    uint32_t priority = ReplacementPriority(e.age, DeeperBound(e));
     if (priority > best) {
       best = priority;
       target = &e;
@@ -175,31 +164,25 @@ void HashStoreUpperCut(int32_t depth, int32_t value) { StoreUpper(currentPly->ke
 void HashStoreExact(uint32_t move, int32_t depth, int32_t value, uint8_t flags) {
   PvTableStore(move & MOVE_MASK, depth, value);
   const uint64_t key = currentPly->key;
-  HashEntry* bucket = HashBucket(key);
-  const uint32_t lock = HashLock(key);
-  HashEntry* target = bucket;
-  uint32_t best = 0;
-  for (int i = 0; i < 4; i++) {
-    HashEntry& e = bucket[i];
-    if (e.lock == lock && int32_t(DeeperBound(e)) <= depth) {
-      WriteExact(e, move, depth, value, flags);
-      // Shallower copies of the same position later in the bucket are now
-      // redundant; they become the oldest-looking slots but one.
-      for (int j = i + 1; j < 4; j++) {
-        HashEntry& later = bucket[j];
-        if (later.lock == lock && int32_t(DeeperBound(later)) <= depth) {
-          memset(&later, 0, sizeof later);
-          later.age = uint8_t(hashGeneration ^ 128);
+  StoreInBucket(
+      key,
+      [&](HashEntry& e, int i) {
+        if (int32_t(DeeperBound(e)) > depth) return false;
+        WriteExact(e, move, depth, value, flags);
+        // Shallower copies of the same position later in the bucket are now
+        // redundant; they become the oldest-looking slots but one.
+        HashEntry* const bucket = HashBucket(key);
+        for (int j = i + 1; j < 4; j++) {
+          HashEntry& later = bucket[j];
+          if (later.lock == e.lock && int32_t(DeeperBound(later)) <= depth) {
+            memset(&later, 0, sizeof later);
+            later.age = uint8_t(hashGeneration ^ 128);
+          }
         }
-      }
-      return;
-    }
-    uint32_t priority = ReplacementPriority(e);
-    if (priority > best) {
-      best = priority;
-      target = &e;
-    }
-  }
-  target->lock = lock;
-  WriteExact(*target, move, depth, value, flags);
+        return true;
+      },
+      [&](HashEntry& e, uint32_t lock) {
+        e.lock = lock;
+        WriteExact(e, move, depth, value, flags);
+      });
 }

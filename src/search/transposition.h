@@ -40,6 +40,17 @@ inline HashEntry* HashBucket(uint64_t key) {
 }
 inline uint32_t HashLock(uint64_t key) { return uint32_t(key >> 32); }
 
+// ---- rules both tables keep ----------------------------------------------
+// Depths are kept in 8 bits: a deeper search is stored as 255 rather than
+// wrapping to a shallow bound or to "no bound", and nothing below 0 is kept.
+inline uint8_t StoredDepth(int32_t depth) { return uint8_t(depth < 0 ? 0 : depth > 255 ? 255 : depth); }
+
+// Of a slot stored at generation age with depth: larger is replaced first,
+// older generations, then shallower entries.
+inline uint32_t ReplacementPriority(uint8_t age, uint32_t depth) {
+  return uint32_t(uint8_t(age - uint8_t(hashGeneration))) * 256 + 256 - depth;
+}
+
 // Frees the old table, allocates and zeroes one of 2^floor(log2 MB) x 65536
 // entries, zeroes the principal-variation table, sets the generation to 0.
 // When the allocation fails the size is halved down to 4 MB; when even that
