@@ -34,7 +34,14 @@ void MakeMoveUncounted(Move move);
 // Takes back the last move whichever side made it.
 void UndoMove(Move move);
 
-// Passes the turn (side to move not in check). Callers take it back
-// themselves: repetitionHeight - 1, sideToMove ^ 1, currentPly - 1, then
-// currentPly->materialFlags = currentPly->savedMaterialFlags.
+// Passes the turn (side to move not in check); UndoNullMove takes it back.
 void MakeNullMove();
+
+// Takes back the null move made from the record below, in place: inline, as
+// the node searches call it on their hot path.
+inline void UndoNullMove() {
+  repetitionHeight--;
+  sideToMove ^= 1;
+  currentPly--;
+  currentPly->materialFlags = currentPly->savedMaterialFlags;
+}

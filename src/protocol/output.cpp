@@ -72,17 +72,8 @@ static void BuildPvText(char* text) {
     }
   }
   *end = 0;
-  while (currentPly != plyStack + 1) {
-    if (currentPly->lastMove) {
-      UndoMove(currentPly->lastMove);
-    } else {
-      // A null move in the line is taken back by hand, as its maker would.
-      --repetitionHeight;
-      sideToMove ^= 1;
-      --currentPly;
-      currentPly->materialFlags = currentPly->savedMaterialFlags;
-    }
-  }
+  // The walk plays real moves only (never a null move).
+  while (currentPly != plyStack + 1) UndoMove(currentPly->lastMove);
 }
 
 void PrintInfoLine(int64_t elapsed, int32_t alpha, int32_t score, int32_t beta) {

@@ -51,10 +51,7 @@ void UnwindToRoot() {
     if (currentPly->lastMove) {
       UndoMove(currentPly->lastMove);
     } else {
-      --repetitionHeight;
-      --currentPly;
-      sideToMove ^= 1;
-      currentPly->materialFlags = currentPly->savedMaterialFlags;
+      UndoNullMove();
     }
   }
 }

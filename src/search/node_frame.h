@@ -141,14 +141,6 @@ inline int32_t NullMoveDepth(int32_t depth, int32_t staticEval, int32_t beta) {
   return depth - 8 - (margin < 96 ? margin : 96) / 32;
 }
 
-// Takes back the null move made from the record below, in place.
-inline void UndoNullMove() {
-  repetitionHeight--;
-  sideToMove ^= 1;
-  currentPly--;
-  currentPly->materialFlags = currentPly->savedMaterialFlags;
-}
-
 // ---- making and testing a move ------------------------------------------------------------
 // Makes move, evaluates the child with (low, high) and takes it back again
 // when it left the own king in check; true when the move is legal and on

@@ -516,16 +516,13 @@ TEST(MakeMove, NullMoveAndItsInlineTakeBack) {
   EXPECT_EQ(s.key, child.key);
 
   // A move right after the null move, taken back, then the null move's
-  // take-back as its callers do it.
+  // take-back.
   const Move m = MakeMoveValue(SQ_E1, SQ_E2);
   const Snapshot mid = Take();
   MakeMoveWhite(m);
   UndoMoveWhite(m);
   ExpectRestored(mid, "move after null");
-  --repetitionHeight;
-  sideToMove ^= 1;
-  --currentPly;
-  currentPly->materialFlags = currentPly->savedMaterialFlags;
+  UndoNullMove();
   PlyState expected = before.record;
   expected.savedMaterialFlags = 0xff;
   EXPECT_EQ(0, std::memcmp(&expected, currentPly, sizeof(PlyState)));
