@@ -107,7 +107,7 @@ void WriteExact(HashEntry& e, uint32_t move, int32_t depth, int32_t value, uint8
 
 }  // namespace
 
-bool ResizeHashTable(int32_t megabytes) {
+void ResizeHashTable(int32_t megabytes) {
   hashGeneration = 0;
   uint64_t mb = megabytes < int32_t(MIN_HASH_MEGABYTES) ? MIN_HASH_MEGABYTES : uint64_t(megabytes);
   uint64_t power = 1;
@@ -138,7 +138,6 @@ bool ResizeHashTable(int32_t megabytes) {
   }
   ClearPvTable();
   hashGeneration = 0;
-  return true;
 }
 
 void ClearHashTables() {

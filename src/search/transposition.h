@@ -55,8 +55,8 @@ inline uint32_t ReplacementPriority(uint8_t age, uint32_t depth) {
 // entries, zeroes the principal-variation table, sets the generation to 0.
 // When the allocation fails the size is halved down to 4 MB; when even that
 // fails the program says so on standard error and exits with status 1, so a
-// table always exists afterwards. Returns true.
-bool ResizeHashTable(int32_t megabytes);
+// table always exists afterwards.
+void ResizeHashTable(int32_t megabytes);
 // Zeroes every entry and the principal-variation table; generation 0.
 void ClearHashTables();
 // 255 wraps to 0.

@@ -45,7 +45,7 @@ TEST(HashSizes, PowerOfTwoEntriesPerMegabyte) {
   for (const auto& c : cases) {
     pvTable[5].key = 99;
     hashGeneration = 17;
-    EXPECT_TRUE(ResizeHashTable(c.mb));
+    ResizeHashTable(c.mb);
     EXPECT_EQ(hashEntryCount, c.entries) << c.mb;
     EXPECT_EQ(hashMask, c.entries - 4) << c.mb;
     EXPECT_EQ(hashGeneration, 0u);
@@ -59,7 +59,7 @@ TEST(HashSizes, PowerOfTwoEntriesPerMegabyte) {
   }
   // The largest size may not fit this machine: it then falls back by
   // halving, and the count and mask stay true to what was allocated.
-  EXPECT_TRUE(ResizeHashTable(16384));
+  ResizeHashTable(16384);
   EXPECT_GE(hashEntryCount, 262144u);
   EXPECT_LE(hashEntryCount, 1073741824u);
   EXPECT_EQ(hashEntryCount & (hashEntryCount - 1), 0u);
