@@ -33,8 +33,6 @@
 #include "search/quiescence.h"
 #include "search/scores.h"
 
-constexpr int HEAVY_MATERIAL_PHASE = 18;
-
 // ---- mirrored constants of the node searches --------------------------------
 template <Color Us> struct NodeSide : GenSide<Us> {
   // materialFlags bit that allows this side a null move (it has a piece).
@@ -123,7 +121,6 @@ inline bool IsDrawByRule() {
 inline Move& ChildSlot() { return (currentPly + 1)->lastMove; }
 inline void ClearChildSlot() { (currentPly + 1)->lastMove = 0; }
 
-
 // ---- null move ------------------------------------------------------------------------
 template <Color Us> inline bool SideHasPieceBit() {
   return (currentPly->materialFlags & NodeSide<Us>::PIECE_BIT) != 0;
@@ -182,12 +179,13 @@ inline bool IsRecapture(uint32_t move) {
   return int(move & 63) == int(currentPly->lastMove & 63) && currentPly->captured != 0;
 }
 
+constexpr int HEAVY_MATERIAL_PHASE = 18;
+
 // 1 when the material phase of the record r is heavy; read the child's
 // record while the move is on the board (currentPly) or after (currentPly + 1).
 inline int32_t HeavyMaterialExtension(const PlyState* r) {
   return GamePhaseOf(r->materialSignature) >= HEAVY_MATERIAL_PHASE ? 1 : 0;
 }
-
 
 // ---- child kind by depth ------------------------------------------------------------------------------
 // A child not in check at depth nd: quiescence at 1 or less, the low-depth
