@@ -2,6 +2,8 @@
 // header that looks at the variant; everything else reads the constants below.
 #pragma once
 
+#include <cinttypes>
+
 #define ENGINE_VARIANT_POPCNT 1
 #define ENGINE_VARIANT_X64 2
 #define ENGINE_VARIANT_W32 3
@@ -59,7 +61,6 @@
 
 // Number formats of the info lines: unsigned in the reference builds, signed
 // in the POSIX build's principal-variation line (same digits for real values).
-#include <cinttypes>
 #if ENGINE_POSIX_OPTIONS
 #define INFO_LINE_FORMAT PRId64
 #define INFO_TIME_FORMAT PRIu64

@@ -1,4 +1,5 @@
-// Entry, input loop, command dispatcher and options.
+// The command loop: reading input lines, dispatching the commands, the
+// options and the "uci" reply.
 #pragma once
 
 #include <cstdint>
