@@ -69,9 +69,9 @@ template <Color Us> inline void CastleRookInto(int kingTo, uint64_t& key, uint32
   board[rookTo] = rook;
 }
 
-}  // namespace
-
-template <Color Us> void UndoCastleRook(int kingTo) {
+// The take-back of castling's rook half; any square other than the two
+// castling destinations does nothing.
+template <Color Us> inline void UndoCastleRook(int kingTo) {
   typedef ColorTraits<Us> T;
   constexpr int us = ColorTraits<Us>::pieceOffset;
   constexpr int rook = us + ROOK;
@@ -85,6 +85,8 @@ template <Color Us> void UndoCastleRook(int kingTo) {
     board[T::longRookFrom] = rook;
   }
 }
+
+}  // namespace
 
 template <Color Us> void MakeMove(Move move) {
   constexpr int us = ColorTraits<Us>::pieceOffset;
@@ -251,8 +253,6 @@ template void MakeMove<White>(Move);
 template void MakeMove<Black>(Move);
 template void UndoMove<White>(Move);
 template void UndoMove<Black>(Move);
-template void UndoCastleRook<White>(int);
-template void UndoCastleRook<Black>(int);
 
 void MakeMoveUncounted(Move move) {
   // Lower the counter first so the make's own count never lands on a

@@ -20,13 +20,6 @@ template <Color Us> void UndoMove(Move move);
 inline void UndoMoveWhite(Move move) { UndoMove<White>(move); }
 inline void UndoMoveBlack(Move move) { UndoMove<Black>(move); }
 
-// The take-back of castling's rook half; the argument is the king's
-// destination square. Any square other than the two castling destinations
-// does nothing.
-template <Color Us> void UndoCastleRook(int kingTo);
-inline void UndoCastleRookWhite(int kingTo) { UndoCastleRook<White>(kingTo); }
-inline void UndoCastleRookBlack(int kingTo) { UndoCastleRook<Black>(kingTo); }
-
 // Plays a move for the side to move without counting a node and without
 // ever running the periodic check (game replay, output).
 void MakeMoveUncounted(Move move);

@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/gen_side.h"
 #include "board/position.h"
 #include "board/tables.h"
 #include "board/upcalls.h"
 #include "board/zobrist.h"
+#include "core/color.h"
 #include "eval/attacks.h"
 #include "eval/evaluate.h"
 #include "eval/gain.h"
@@ -27,14 +29,22 @@ void Report(const char* text) {
 // Pawns on the first and last ranks.
 constexpr Bitboard BACK_RANKS = 0xff000000000000ffULL;
 
-// Rights whose king or rook is not at home. The king is the one on the king
-// square just derived (the lowest, when a side has several).
-bool CastlingRightsOdd(uint8_t castling) {
-  if ((castling & WHITE_SHORT) && (whiteKingSquare != SQ_E1 || board[SQ_H1] != WHITE_ROOK)) return true;
-  if ((castling & WHITE_LONG) && (whiteKingSquare != SQ_E1 || board[SQ_A1] != WHITE_ROOK)) return true;
-  if ((castling & BLACK_SHORT) && (blackKingSquare != SQ_E8 || board[SQ_H8] != BLACK_ROOK)) return true;
-  if ((castling & BLACK_LONG) && (blackKingSquare != SQ_E8 || board[SQ_A8] != BLACK_ROOK)) return true;
+// Rights of side Us whose king or rook is not at home. The king is the one
+// on the king square just derived (the lowest, when a side has several).
+template <Color Us> bool CastlingRightsOdd(uint8_t castling) {
+  typedef ColorTraits<Us> T;
+  typedef GenSide<Us> S;
+  if ((castling & T::castleShortRights) &&
+      (S::OwnKingSquare() != T::kingHome || board[T::shortRookFrom] != S::ROOK_CODE))
+    return true;
+  if ((castling & T::castleLongRights) &&
+      (S::OwnKingSquare() != T::kingHome || board[T::longRookFrom] != S::ROOK_CODE))
+    return true;
   return false;
+}
+
+bool CastlingRightsOdd(uint8_t castling) {
+  return CastlingRightsOdd<White>(castling) || CastlingRightsOdd<Black>(castling);
 }
 
 }  // namespace
