@@ -1,7 +1,5 @@
 #include "board/capture_gen.h"
 
-#include <cassert>
-
 #include "board/gen_side.h"
 #include "board/position.h"
 #include "board/tables.h"
@@ -142,10 +140,7 @@ template <Color Us> MoveEntry* GenerateCaptures(MoveEntry* list, Bitboard target
     }
   }
 
-  assert(list - start < MOVE_LIST_SIZE);
-  (void)start;
-  *list = 0;
-  return list;
+  return EndMoveList(start, list);
 }
 
 template <Color Us> MoveEntry* GenerateEvasions(MoveEntry* list, Bitboard targets) {
@@ -167,9 +162,7 @@ template <Color Us> MoveEntry* GenerateEvasions(MoveEntry* list, Bitboard target
   }
   list = AddPieceMoves(list, Row(S::KING_CODE), king, escapes);
   if (checkers) {
-    assert(list - start < MOVE_LIST_SIZE);
-    *list = 0;
-    return list;
+    return EndMoveList(start, list);
   }
 
   const Bitboard block = targets & EvasionTargets[king][checker];
@@ -234,10 +227,7 @@ template <Color Us> MoveEntry* GenerateEvasions(MoveEntry* list, Bitboard target
     list = AddOfficerMoves<Us>(list, block);
   }
 
-  assert(list - start < MOVE_LIST_SIZE);
-  (void)start;
-  *list = 0;
-  return list;
+  return EndMoveList(start, list);
 }
 
 template MoveEntry* GenerateCaptures<White>(MoveEntry*, Bitboard);

@@ -3,13 +3,9 @@
 
 #include <cstdint>
 
+#include "board/move_list.h"  // the lists it fills
 #include "core/color.h"
 #include "core/types.h"
-
-// Room every caller gives a generated list (entries including the 0
-// terminator). Any legal position fits in far fewer, but a set-up with many
-// promoted pieces can pass 256 pseudo-legal moves.
-constexpr int MOVE_LIST_SIZE = 512;
 
 // Ordering score of a move by mover and victim: index 16 * (mover - 1) +
 // victim. Bits 24-31 order byte (most valuable victim, then least valuable

@@ -1,8 +1,7 @@
 #include "board/quiet_gen.h"
 
-#include <cassert>
-
 #include "board/gen_side.h"
+#include "board/move_list.h"
 #include "board/position.h"
 #include "board/see.h"
 #include "board/tables.h"
@@ -126,10 +125,7 @@ template <Color Us> MoveEntry* GenerateQuietMoves(MoveEntry* list) {
     }
   }
 
-  assert(list - start < MOVE_LIST_SIZE);
-  (void)start;
-  *list = 0;
-  return list;
+  return EndMoveList(start, list);
 }
 
 template <Color Us> MoveEntry* GenerateQuietChecks(MoveEntry* list, Bitboard exclude) {
@@ -252,10 +248,7 @@ template <Color Us> MoveEntry* GenerateQuietChecks(MoveEntry* list, Bitboard exc
     }
   }
 
-  assert(list - start < MOVE_LIST_SIZE);
-  (void)start;
-  *list = 0;
-  return list;
+  return EndMoveList(start, list);
 }
 
 template <Color Us> MoveEntry* GenerateGainMoves(MoveEntry* list, int threshold) {
@@ -292,20 +285,10 @@ template <Color Us> MoveEntry* GenerateGainMoves(MoveEntry* list, int threshold)
       consider(S::KING_CODE, from, PopLowestBit(dest));
   }
 
-  // Insertion sort, best first, from the end of the list toward its start.
-  for (MoveEntry* p = list - 1; p > start; p--) {
-    MoveEntry e = p[-1];
-    MoveEntry* q = p;
-    while (q < list && *q > e) {
-      q[-1] = *q;
-      q++;
-    }
-    q[-1] = e;
-  }
+  // Best first (gain, then move: the entries are distinct).
+  SortEntriesDescending(start, list);
 
-  assert(list - start < MOVE_LIST_SIZE);
-  *list = 0;
-  return list;
+  return EndMoveList(start, list);
 }
 
 template MoveEntry* GenerateQuietMoves<White>(MoveEntry*);

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "board/make_move.h"
+#include "board/move_list.h"
 #include "board/position.h"
 #include "board/quiet_gen.h"
 #include "board/stored_move.h"
@@ -77,17 +78,7 @@ template <Color Us, bool Counted> void BuildRootList(bool inCheck, uint32_t hash
     if (*e == hashMove) *e = 0xffff0000u | hashMove;
   }
 
-  // Insertion sort, descending as unsigned numbers (entries are distinct).
-  int count = int(kept - rootMoves);
-  for (int i = count - 2; i >= 0; --i) {
-    MoveEntry x = rootMoves[i];
-    int j = i;
-    while (j + 1 < count && rootMoves[j + 1] > x) {
-      rootMoves[j] = rootMoves[j + 1];
-      ++j;
-    }
-    rootMoves[j] = x;
-  }
+  SortEntriesDescending(rootMoves, kept);
 }
 
 struct RootProbe {
