@@ -8,6 +8,7 @@
 #include "board/position.h"
 #include "core/color.h"
 #include "core/types.h"
+#include "search/hash_move_mark.h"
 #include "search/history.h"
 
 // Rescoring masks of the history term: the low-depth in-check kind keeps the
@@ -32,7 +33,7 @@ inline void OrderEvasions(MoveEntry* list, MoveEntry* end, uint32_t hashMove) {
     uint32_t e = *p;
     const uint32_t m = e & MOVE_MASK;
     if (m == hashMove) {
-      e = HashRule == EVASION_HASH_FIRST ? e | 0xffff0000u : 0;
+      e = HashRule == EVASION_HASH_FIRST ? e | HASH_TOP_MARK : 0;
     } else if (e <= 0x80000000u) {
       if (m == k1)
         e |= 0x7fff8000u;

@@ -1,13 +1,18 @@
-// How the quiescence searches lift the hash move in a generated list.
+// How the searches lift the hash move in a generated list.
 #pragma once
 
 #include <cstdint>
 
 #include "core/types.h"
 
-// Marks or-ed into the hash move's entries before best-first selection: one
-// for a capture list, one for an evasion list.
-constexpr uint32_t HASH_CAPTURE_MARK = 0xffff0000u;
+// Score bits all set: the entry or-ed with it sorts above every scored entry
+// (the root list, the principal-variation evasion order).
+constexpr uint32_t HASH_TOP_MARK = 0xffff0000u;
+
+// Marks or-ed into the hash move's entries before the quiescence searches'
+// best-first selection: one for a capture list (the top), one for an
+// evasion list.
+constexpr uint32_t HASH_CAPTURE_MARK = HASH_TOP_MARK;
 constexpr uint32_t HASH_EVASION_MARK = 0xfff00000u;
 
 // Raises the entries of the hash move in a generated list by mark.

@@ -16,6 +16,7 @@
 #include "protocol/search_control.h"
 #include "search/cut_search.h"
 #include "search/excluded_search.h"
+#include "search/hash_move_mark.h"
 #include "search/pv_search.h"
 #include "search/scores.h"
 #include "search/transposition.h"
@@ -75,7 +76,7 @@ template <Color Us, bool Counted> void BuildRootList(bool inCheck, uint32_t hash
     }
     // A capture already carries its score and so never equals the bare
     // move: only a quiet hash move is lifted to the top.
-    if (*e == hashMove) *e = 0xffff0000u | hashMove;
+    if (*e == hashMove) *e = HASH_TOP_MARK | hashMove;
   }
 
   SortEntriesDescending(rootMoves, kept);
@@ -274,11 +275,11 @@ template <Color Us> void RootSearch() {
   for (int32_t depth = 2; depth <= 250; depth += 2) {
     scoreDropped = 0;
     rootFailHigh = 0;
-    if (depth >= 14 && bestScore >= -25000 && bestScore <= 25000) {
+    if (depth >= 14 && bestScore >= -MATE_SCORE_BOUND && bestScore <= MATE_SCORE_BOUND) {
       int32_t alpha = bestScore - 8;
-      if (alpha < -25000) alpha = -MATE_VALUE;
+      if (alpha < -MATE_SCORE_BOUND) alpha = -MATE_VALUE;
       int32_t beta = bestScore + 8;
-      if (beta > 25000) beta = MATE_VALUE;
+      if (beta > MATE_SCORE_BOUND) beta = MATE_VALUE;
       int32_t delta = 8;
       for (;;) {
         const int32_t v = RootMoveLoop<Us>(alpha, beta, depth);

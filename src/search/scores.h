@@ -13,5 +13,8 @@ constexpr int32_t SHALLOW_EVAL_MARGIN = 150;   // low-depth and quiescence nodes
 // principal-variation node; below every score a search returns.
 constexpr int32_t SCORE_NONE = -32750;
 
+// Scores beyond this, either way, come from a mate found by the search.
+constexpr int32_t MATE_SCORE_BOUND = 25000;
+
 // Below this beta the side is already losing to a mate: no prune may hide one.
-constexpr int32_t PRUNE_BETA_FLOOR = -25000;
+constexpr int32_t PRUNE_BETA_FLOOR = -MATE_SCORE_BOUND;
