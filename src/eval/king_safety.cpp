@@ -4,29 +4,27 @@
 #include "board/tables.h"
 #include "core/color.h"
 #include "eval/material.h"
+#include "eval/score_shorthand.h"
 
 namespace {
-
-constexpr PackedScore S(int op, int eg) { return PackScore(op, eg); }
 
 // By the number of attackers of a king's zone; flat from 8 on.
 constexpr int32_t KingDangerByAttackers[16] = {0, 1, 4, 9, 16, 25, 36, 49, 50, 50, 50, 50, 50, 50, 50, 50};
 
 // Squares where an own rook is shut in by the king on the square.
-constexpr Bitboard Sq(int s) { return Bitboard(1) << s; }
 struct TrappedRookTable {
   Bitboard squares[64];
 };
 constexpr TrappedRookTable MakeTrappedRookTable() {
   TrappedRookTable t{};
-  t.squares[SQ_B1] = Sq(SQ_A1) | Sq(SQ_A2);
-  t.squares[SQ_C1] = Sq(SQ_A1) | Sq(SQ_B1) | Sq(SQ_A2) | Sq(SQ_B2);
-  t.squares[SQ_F1] = Sq(SQ_G1) | Sq(SQ_H1) | Sq(SQ_G2) | Sq(SQ_H2);
-  t.squares[SQ_G1] = Sq(SQ_H1) | Sq(SQ_H2);
-  t.squares[SQ_B8] = Sq(SQ_A7) | Sq(SQ_A8);
-  t.squares[SQ_C8] = Sq(SQ_A7) | Sq(SQ_B7) | Sq(SQ_A8) | Sq(SQ_B8);
-  t.squares[SQ_F8] = Sq(SQ_G7) | Sq(SQ_H7) | Sq(SQ_G8) | Sq(SQ_H8);
-  t.squares[SQ_G8] = Sq(SQ_H7) | Sq(SQ_H8);
+  t.squares[SQ_B1] = SquareBit(SQ_A1) | SquareBit(SQ_A2);
+  t.squares[SQ_C1] = SquareBit(SQ_A1) | SquareBit(SQ_B1) | SquareBit(SQ_A2) | SquareBit(SQ_B2);
+  t.squares[SQ_F1] = SquareBit(SQ_G1) | SquareBit(SQ_H1) | SquareBit(SQ_G2) | SquareBit(SQ_H2);
+  t.squares[SQ_G1] = SquareBit(SQ_H1) | SquareBit(SQ_H2);
+  t.squares[SQ_B8] = SquareBit(SQ_A7) | SquareBit(SQ_A8);
+  t.squares[SQ_C8] = SquareBit(SQ_A7) | SquareBit(SQ_B7) | SquareBit(SQ_A8) | SquareBit(SQ_B8);
+  t.squares[SQ_F8] = SquareBit(SQ_G7) | SquareBit(SQ_H7) | SquareBit(SQ_G8) | SquareBit(SQ_H8);
+  t.squares[SQ_G8] = SquareBit(SQ_H7) | SquareBit(SQ_H8);
   return t;
 }
 constexpr TrappedRookTable TrappedRookSquares = MakeTrappedRookTable();

@@ -4,10 +4,9 @@
 #include "board/tables.h"
 #include "core/color.h"
 #include "eval/attacks.h"
+#include "eval/score_shorthand.h"
 
 namespace {
-
-constexpr PackedScore S(int op, int eg) { return PackScore(op, eg); }
 
 // Bonus for the single piece between a slider and the enemy king, by the
 // blocker's code, for a white slider. Rows: bishop, rook, queen along a
