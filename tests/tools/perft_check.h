@@ -71,22 +71,11 @@ struct PerftStateCheck {
     if ((d.signature & 0x80000000u) && !(p.materialSignature & 0x80000000u)) Fail("signature bit 31", move);
     if (uint32_t(p.pstScore) != d.pst) Fail("square-score sum", move);
 
-    Bitboard sets[16] = {};
-    uint64_t byFile = 0, byAnti = 0, byDiag = 0;
-    for (int sq = 0; sq < 64; ++sq) {
-      const int c = board[sq];
-      if (!c) continue;
-      sets[c] |= SquareBit(sq);
-      sets[c & 8] |= SquareBit(sq);
-      byFile |= uint64_t(1) << FileLayoutIndex[sq];
-      byAnti |= uint64_t(1) << AntiDiagonalLayoutIndex[sq];
-      byDiag |= uint64_t(1) << DiagonalLayoutIndex[sq];
-    }
-    if (memcmp(sets, pieceSets, sizeof sets) != 0) Fail("piece sets", move);
-    if (occupied != (sets[0] | sets[8]) || occupiedByFile != byFile || occupiedByAntiDiagonal != byAnti ||
-        occupiedByDiagonal != byDiag)
+    if (memcmp(d.sets, pieceSets, sizeof d.sets) != 0) Fail("piece sets", move);
+    if (occupied != d.occ || occupiedByFile != d.occFile || occupiedByAntiDiagonal != d.occAnti ||
+        occupiedByDiagonal != d.occDiag)
       Fail("occupancy layouts", move);
-    if (!(sets[WHITE_KING] & SquareBit(whiteKingSquare)) || !(sets[BLACK_KING] & SquareBit(blackKingSquare)))
+    if (!(d.sets[WHITE_KING] & SquareBit(whiteKingSquare)) || !(d.sets[BLACK_KING] & SquareBit(blackKingSquare)))
       Fail("king squares", move);
   }
 

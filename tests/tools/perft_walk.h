@@ -2,10 +2,7 @@
 // attack maps, reject when the mover's king is attacked, take back.
 #pragma once
 
-#include <algorithm>
-#include <cctype>
 #include <cstdint>
-#include <string>
 
 #include "board/capture_gen.h"
 #include "board/gen_side.h"
@@ -67,37 +64,4 @@ template <Color Us, bool UseEvaluate = false, class Check = NoPerftCheck> uint64
 template <bool UseEvaluate = false, class Check = NoPerftCheck> uint64_t Perft(int depth) {
   if (depth <= 0) return 1;
   return sideToMove ? PerftWalk<White, UseEvaluate, Check>(depth) : PerftWalk<Black, UseEvaluate, Check>(depth);
-}
-
-// The colour-mirrored FEN: ranks flipped, colours and side swapped, rights
-// and en passant square mirrored. Counts and generated sets must not change.
-inline std::string MirrorFen(const std::string& fen) {
-  std::string fields[6];
-  size_t pos = 0;
-  for (int i = 0; i < 6 && pos <= fen.size(); i++) {
-    size_t next = fen.find(' ', pos);
-    if (next == std::string::npos) next = fen.size();
-    fields[i] = fen.substr(pos, next - pos);
-    pos = next + 1;
-  }
-  std::string ranks[8], placement;
-  int r = 0;
-  for (char c : fields[0]) {
-    if (c == '/') r++;
-    else if (r < 8) ranks[r] += char(isupper(c) ? tolower(c) : toupper(c));
-  }
-  for (int i = 7; i >= 0; i--) placement += ranks[i] + (i ? "/" : "");
-  std::string rights;
-  for (char c : std::string("kqKQ"))
-    if (fields[2].find(c) != std::string::npos) rights += char(isupper(c) ? tolower(c) : toupper(c));
-  std::sort(rights.begin(), rights.end(), [](char a, char b) {
-    return std::string("KQkq").find(a) < std::string("KQkq").find(b);
-  });
-  if (rights.empty()) rights = "-";
-  std::string ep = fields[3];
-  if (ep.size() == 2) ep[1] = char('1' + ('8' - ep[1]));
-  std::string out = placement + (fields[1] == "w" ? " b " : " w ") + rights + " " + ep;
-  out += " " + (fields[4].empty() ? std::string("0") : fields[4]);
-  out += " " + (fields[5].empty() ? std::string("1") : fields[5]);
-  return out;
 }

@@ -46,24 +46,4 @@ inline void Place(const std::string& placement, int castling = 0, bool whiteToMo
   currentPly->castling = uint8_t(castling);
 }
 
-// The colour mirror of a placement: ranks reversed, case swapped.
-inline std::string MirrorPlacement(const std::string& placement) {
-  std::string ranks[8];
-  int r = 0;
-  for (char c : placement) {
-    if (c == '/')
-      ++r;
-    else
-      ranks[r] += char(c >= 'a' ? c - 32 : (c >= 'A' && c <= 'Z' ? c + 32 : c));
-  }
-  std::string out;
-  for (int i = 7; i >= 0; --i) {
-    out += ranks[i];
-    if (i) out += '/';
-  }
-  return out;
-}
-
-inline int MirrorCastling(int c) { return ((c & 3) << 2) | ((c >> 2) & 3); }
-
 }  // namespace eval_test

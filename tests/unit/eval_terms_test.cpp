@@ -216,7 +216,7 @@ TEST(EvalTerms, ColourMirror) {
     Terms a = PieceTerms(c.placement, c.castling, flags);
     const PackedScore ka = KingTerms(a);
     const PlyState ra = *currentPly;
-    Terms m = PieceTerms(eval_test::MirrorPlacement(c.placement), eval_test::MirrorCastling(c.castling), flags);
+    Terms m = PieceTerms(MirrorPlacement(c.placement), MirrorCastling(c.castling), flags);
     const PackedScore km = KingTerms(m);
     SCOPED_TRACE(c.placement);
     EXPECT_EQ(a.pieces, -m.pieces);

@@ -21,6 +21,7 @@
 #include "eval/material.h"
 #include "eval/pst.h"
 #include "fen_text.h"
+#include "perft_positions.h"
 #include "test_support.h"
 
 namespace {
@@ -69,13 +70,9 @@ bool MakeLegal(Move move, int32_t low = -FULL, int32_t high = FULL) {
   return true;
 }
 
+// Beside the perft positions: endings with their own rules, material
+// outside the table, a damped score and an early queen sortie.
 const char* const FIXED_FENS[] = {
-    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
-    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
-    "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
-    "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
-    "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
-    "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
     "1k6/P7/8/8/8/8/8/4K1N1 b - - 0 1",          // knight, rook pawn, king in front
     "2k5/P7/8/8/8/8/8/4K1N1 b - - 0 1",
     "6k1/8/7P/8/7P/8/8/4KB2 w - - 0 1",         // light bishop, h-pawns, h8 dark
@@ -93,9 +90,10 @@ const char* const FIXED_FENS[] = {
 std::vector<std::string> Corpus() {
   std::vector<std::string> corpus;
   std::mt19937 rng(20240601);
+  for (const char* fen : PERFT_POSITIONS) corpus.push_back(fen);
   for (const char* fen : FIXED_FENS) corpus.push_back(fen);
   for (int game = 0; game < 40; game++) {
-    Load(game % 4 == 0 ? FIXED_FENS[game % 6] : FIXED_FENS[0]);
+    Load(game % 4 == 0 ? PERFT_POSITIONS[game % 6] : PERFT_POSITIONS[0]);
     for (int ply = 0; ply < 60; ply++) {
       std::vector<Move> moves = Moves();
       bool made = false;
@@ -129,7 +127,7 @@ TEST(EvaluateSymmetry, MirrorGivesTheSameScoreForTheSideToMove) {
 }
 
 TEST(EvaluateFrame, StartPositionAndCache) {
-  Load(FIXED_FENS[0]);
+  Load(PERFT_POSITIONS[0]);
   // Colour-symmetric with no term for the side to move: 0 from either view.
   EXPECT_EQ(currentPly->staticEval, 0);
   EXPECT_EQ(currentPly->positionalEval, 0);

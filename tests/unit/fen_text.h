@@ -1,8 +1,11 @@
 // FEN text for the tests, both ways: the letter of each piece code, the code
-// of a letter on its square, and the FEN of the global position. No test
+// of a letter on its square, the FEN of the global position, and the colour
+// mirror of a placement, of castling rights and of a whole FEN. No test
 // framework needed, so the test tools can use it too.
 #pragma once
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 
 #include "board/position.h"
@@ -24,6 +27,47 @@ inline int CodeOfLetter(char c, int sq) {
     return code;
   }
   return EMPTY;
+}
+
+// The colour mirror of a placement: ranks reversed, case swapped.
+inline std::string MirrorPlacement(const std::string& placement) {
+  std::string ranks[8], out;
+  int r = 0;
+  for (char c : placement) {
+    if (c == '/') r++;
+    else if (r < 8) ranks[r] += char(isupper(c) ? tolower(c) : toupper(c));
+  }
+  for (int i = 7; i >= 0; i--) out += ranks[i] + (i ? "/" : "");
+  return out;
+}
+
+// Castling-right bits (1 K, 2 Q, 4 k, 8 q) with the colours swapped.
+inline int MirrorCastling(int c) { return ((c & 3) << 2) | ((c >> 2) & 3); }
+
+// The colour-mirrored FEN: ranks flipped, colours and side swapped, rights
+// and en passant square mirrored; missing counters become 0 and 1.
+inline std::string MirrorFen(const std::string& fen) {
+  std::string fields[6];
+  size_t pos = 0;
+  for (int i = 0; i < 6 && pos <= fen.size(); i++) {
+    size_t next = fen.find(' ', pos);
+    if (next == std::string::npos) next = fen.size();
+    fields[i] = fen.substr(pos, next - pos);
+    pos = next + 1;
+  }
+  std::string rights;
+  for (char c : std::string("kqKQ"))
+    if (fields[2].find(c) != std::string::npos) rights += char(isupper(c) ? tolower(c) : toupper(c));
+  std::sort(rights.begin(), rights.end(), [](char a, char b) {
+    return std::string("KQkq").find(a) < std::string("KQkq").find(b);
+  });
+  if (rights.empty()) rights = "-";
+  std::string ep = fields[3];
+  if (ep.size() == 2) ep[1] = char('1' + ('8' - ep[1]));
+  std::string out = MirrorPlacement(fields[0]) + (fields[1] == "w" ? " b " : " w ") + rights + " " + ep;
+  out += " " + (fields[4].empty() ? std::string("0") : fields[4]);
+  out += " " + (fields[5].empty() ? std::string("1") : fields[5]);
+  return out;
 }
 
 // The FEN of the global position, written from the board and record alone
@@ -49,7 +93,7 @@ inline std::string FenOfPosition(bool mirrored = false) {
   }
   fen += (sideToMove != 0) != mirrored ? " w " : " b ";
   int rights = currentPly->castling;
-  if (mirrored) rights = ((rights & 3) << 2) | ((rights >> 2) & 3);
+  if (mirrored) rights = MirrorCastling(rights);
   std::string c;
   if (rights & 1) c += 'K';
   if (rights & 2) c += 'Q';

@@ -64,7 +64,7 @@ TEST(KingShelter, ColourMirror) {
       eval_test::Place(s);
       const int black = KingShelterBlack(sq);
       const int white = KingShelterWhite(sq);
-      eval_test::Place(eval_test::MirrorPlacement(s));
+      eval_test::Place(MirrorPlacement(s));
       EXPECT_EQ(black, KingShelterWhite(sq ^ 56)) << s << " square " << sq;
       EXPECT_EQ(white, KingShelterBlack(sq ^ 56)) << s << " square " << sq;
       EXPECT_GE(white, 0);

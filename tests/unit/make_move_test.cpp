@@ -176,16 +176,22 @@ Snapshot Take() {
   return s;
 }
 
-void ExpectRestored(const Snapshot& s, const std::string& where) {
-  EXPECT_EQ(0, std::memcmp(s.board, board, sizeof board)) << where;
+// Piece sets, layouts and king squares of s (a snapshot or a scratch state)
+// equal the live ones.
+template <class State> void ExpectPlacement(const State& s, const std::string& where) {
   EXPECT_EQ(0, std::memcmp(s.sets, pieceSets, sizeof pieceSets)) << where;
   EXPECT_EQ(s.occ, occupied) << where;
   EXPECT_EQ(s.occFile, occupiedByFile) << where;
   EXPECT_EQ(s.occAnti, occupiedByAntiDiagonal) << where;
   EXPECT_EQ(s.occDiag, occupiedByDiagonal) << where;
-  EXPECT_EQ(s.side, sideToMove) << where;
   EXPECT_EQ(s.whiteKing, whiteKingSquare) << where;
   EXPECT_EQ(s.blackKing, blackKingSquare) << where;
+}
+
+void ExpectRestored(const Snapshot& s, const std::string& where) {
+  EXPECT_EQ(0, std::memcmp(s.board, board, sizeof board)) << where;
+  ExpectPlacement(s, where);
+  EXPECT_EQ(s.side, sideToMove) << where;
   EXPECT_EQ(s.ply, currentPly) << where;
   EXPECT_EQ(0, std::memcmp(&s.record, currentPly, sizeof(PlyState))) << where;
   EXPECT_EQ(s.height, repetitionHeight) << where;
@@ -207,13 +213,7 @@ std::string MoveText(Move m) {
 void ExpectChildConsistent(const PlyState& parent, const Snapshot& before, Move move, const std::string& where) {
   const PlyState& ply = *currentPly;
   const ScratchState s = StateFromScratch();
-  EXPECT_EQ(0, std::memcmp(s.sets, pieceSets, sizeof pieceSets)) << where;
-  EXPECT_EQ(s.occ, occupied) << where;
-  EXPECT_EQ(s.occFile, occupiedByFile) << where;
-  EXPECT_EQ(s.occAnti, occupiedByAntiDiagonal) << where;
-  EXPECT_EQ(s.occDiag, occupiedByDiagonal) << where;
-  EXPECT_EQ(s.whiteKing, whiteKingSquare) << where;
-  EXPECT_EQ(s.blackKing, blackKingSquare) << where;
+  ExpectPlacement(s, where);
   EXPECT_EQ(s.key, ply.key) << where;
   EXPECT_EQ(s.pawnKey, ply.pawnKey) << where;
   EXPECT_EQ(s.signature & 0x7fffffffu, ply.materialSignature & 0x7fffffffu) << where;

@@ -16,6 +16,7 @@
 #include "eval/gain.h"
 #include "search/history.h"
 #include "../tools/perft_walk.h"
+#include "fen_text.h"
 #include "test_support.h"
 
 namespace {

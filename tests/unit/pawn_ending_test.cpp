@@ -10,6 +10,7 @@
 #include "eval/material.h"
 #include "eval/pawn_ending.h"
 #include "eval/pawns.h"
+#include "fen_text.h"
 #include "test_support.h"
 
 namespace {
@@ -179,21 +180,6 @@ int EndingScore(const std::string& fen) {
     EvaluatePawnEndingBlack(m.value, m.scale, &scratch);
   EXPECT_EQ(scratch.key, currentPly->pawnKey) << "the routine refreshes a stale entry";
   return sideToMove ? currentPly->staticEval : -currentPly->staticEval;
-}
-
-std::string MirrorFen(const std::string& fen) {
-  const size_t space = fen.find(' ');
-  std::string placement = fen.substr(0, space), rest = fen.substr(space + 1);
-  std::vector<std::string> ranks(1);
-  for (char c : placement) {
-    if (c == '/')
-      ranks.emplace_back();
-    else
-      ranks.back() += char(c >= 'a' ? c - 32 : (c >= 'A' && c <= 'Z' ? c + 32 : c));
-  }
-  std::string out;
-  for (int i = 7; i >= 0; --i) out += ranks[i] + (i ? "/" : "");
-  return out + (rest[0] == 'w' ? " b" : " w") + rest.substr(1);
 }
 
 TEST(PawnEnding, SinglePawnScoresFromTheTables) {

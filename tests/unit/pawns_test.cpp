@@ -137,7 +137,7 @@ TEST(Pawns, ColourMirror) {
   for (const auto& c : cases) {
     const PawnHashEntry a = Evaluated(c.placement, c.castling);
     const PawnHashEntry m =
-        Evaluated(eval_test::MirrorPlacement(c.placement), eval_test::MirrorCastling(c.castling));
+        Evaluated(MirrorPlacement(c.placement), MirrorCastling(c.castling));
     SCOPED_TRACE(c.placement);
     EXPECT_EQ(a.pawnScore, -m.pawnScore);
     // A square keeps its colour under the file-preserving rank flip only on
@@ -172,8 +172,8 @@ TEST(Pawns, BackwardTargetDoesNotWrap) {
   // The h-pawn adds only its own opening term, isolated on an open file
   // -(15,...): a3 stays backward.
   EXPECT_EQ(OpeningOf(a.pawnScore - b.pawnScore), -15);
-  EXPECT_EQ(a.pawnScore, -Evaluated(eval_test::MirrorPlacement(withH)).pawnScore);
-  EXPECT_EQ(b.pawnScore, -Evaluated(eval_test::MirrorPlacement(noH)).pawnScore);
+  EXPECT_EQ(a.pawnScore, -Evaluated(MirrorPlacement(withH)).pawnScore);
+  EXPECT_EQ(b.pawnScore, -Evaluated(MirrorPlacement(noH)).pawnScore);
 }
 
 TEST(PawnTable, ProbeRefillsOnlyStaleEntries) {

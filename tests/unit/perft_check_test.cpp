@@ -8,6 +8,8 @@
 #include "../tools/perft_check.h"
 #include "../tools/perft_walk.h"
 #include "board/fen.h"
+#include "fen_text.h"
+#include "perft_positions.h"
 #include "test_support.h"
 
 namespace {
@@ -26,12 +28,12 @@ struct CheckCase {
 };
 
 const CheckCase CHECK_CASES[] = {
-    {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 4, 197281},
-    {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 3, 97862},
-    {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 5, 674624},
-    {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 4, 422333},
-    {"rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", 3, 62379},
-    {"r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", 3, 89890},
+    {PERFT_POSITIONS[0], 4, 197281},
+    {PERFT_POSITIONS[1], 3, 97862},
+    {PERFT_POSITIONS[2], 5, 674624},
+    {PERFT_POSITIONS[3], 4, 422333},
+    {PERFT_POSITIONS[4], 3, 62379},
+    {PERFT_POSITIONS[5], 3, 89890},
 };
 
 }  // namespace
@@ -49,7 +51,7 @@ TEST(PerftCheck, EveryMakeMatchesScratchAndEveryTakeBackRestores) {
 }
 
 TEST(PerftCheck, TheCheckSeesACorruptedChildAndAnUnrestoredParent) {
-  SetCheckedFen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+  SetCheckedFen(PERFT_POSITIONS[1]);
   const Move castle = MakeMoveValue(SQ_E1, SQ_G1, MOVE_CASTLING);
   PerftStateCheck::Enter();
   MakeMoveWhite(castle);

@@ -11,6 +11,8 @@
 
 #include "../tools/perft_walk.h"
 #include "board/fen.h"
+#include "fen_text.h"
+#include "perft_positions.h"
 #include "test_support.h"
 
 namespace {
@@ -29,28 +31,28 @@ struct PerftCase {
 
 // Published reference counts.
 const PerftCase PERFT_CASES[] = {
-    {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 5, 4865609},
-    {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 4, 4085603},
-    {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 5, 674624},
-    {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 4, 422333},
-    {"rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", 4, 2103487},
-    {"r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", 4, 3894594},
+    {PERFT_POSITIONS[0], 5, 4865609},
+    {PERFT_POSITIONS[1], 4, 4085603},
+    {PERFT_POSITIONS[2], 5, 674624},
+    {PERFT_POSITIONS[3], 4, 422333},
+    {PERFT_POSITIONS[4], 4, 2103487},
+    {PERFT_POSITIONS[5], 4, 3894594},
 };
 
 // Shallow counts of the same positions, so a fault shows at the depth it
 // first appears.
 const PerftCase SHALLOW_CASES[] = {
-    {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 1, 20},
-    {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 3, 8902},
-    {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 1, 48},
-    {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 2, 2039},
-    {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 3, 97862},
-    {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 3, 2812},
-    {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 1, 6},
-    {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 3, 9467},
-    {"rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", 2, 1486},
-    {"rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", 3, 62379},
-    {"r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", 3, 89890},
+    {PERFT_POSITIONS[0], 1, 20},
+    {PERFT_POSITIONS[0], 3, 8902},
+    {PERFT_POSITIONS[1], 1, 48},
+    {PERFT_POSITIONS[1], 2, 2039},
+    {PERFT_POSITIONS[1], 3, 97862},
+    {PERFT_POSITIONS[2], 3, 2812},
+    {PERFT_POSITIONS[3], 1, 6},
+    {PERFT_POSITIONS[3], 3, 9467},
+    {PERFT_POSITIONS[4], 2, 1486},
+    {PERFT_POSITIONS[4], 3, 62379},
+    {PERFT_POSITIONS[5], 3, 89890},
 };
 
 }  // namespace
@@ -191,15 +193,7 @@ template <Color Us> void CheckNode(int depth, const std::string& where) {
 }  // namespace
 
 TEST(MoveLists, PartitionAndMarksOnPerftTrees) {
-  const char* fens[] = {
-      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
-      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
-      "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
-      "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
-      "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
-      "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
-  };
-  for (const char* fen : fens) {
+  for (const char* fen : PERFT_POSITIONS) {
     for (const std::string& f : {std::string(fen), MirrorFen(fen)}) {
       SetFen(f);
       if (sideToMove) CheckNode<White>(3, f);

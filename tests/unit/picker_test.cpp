@@ -23,44 +23,13 @@
 #include "eval/attacks.h"
 #include "eval/gain.h"
 #include "search/history.h"
+#include "fen_text.h"
 #include "test_support.h"
 
 namespace {
 
 int Sq(const char* s) { return (s[0] - 'a') + 8 * (s[1] - '1'); }
 Move Mv(const char* text, int kind = MOVE_ORDINARY) { return MakeMoveValue(Sq(text), Sq(text + 2), kind); }
-
-// Colour mirror of a FEN: ranks flipped, colours and side swapped, rights
-// and the en passant square mirrored.
-std::string MirrorFen(const std::string& fen) {
-  std::istringstream in(fen);
-  std::string placement, side, rights, ep, half = "0", full = "1";
-  in >> placement >> side >> rights >> ep >> half >> full;
-  std::vector<std::string> ranks;
-  std::string rank;
-  for (char c : placement) {
-    if (c == '/') {
-      ranks.push_back(rank);
-      rank.clear();
-    } else {
-      rank += char(isupper(c) ? tolower(c) : toupper(c));
-    }
-  }
-  ranks.push_back(rank);
-  std::reverse(ranks.begin(), ranks.end());
-  std::string out;
-  for (size_t i = 0; i < ranks.size(); ++i) out += (i ? "/" : "") + ranks[i];
-  std::string mirroredRights;
-  for (char c : std::string("KQkq")) {
-    char want = char(isupper(c) ? tolower(c) : toupper(c));
-    if (rights.find(want) != std::string::npos) mirroredRights += c;
-  }
-  if (mirroredRights.empty()) mirroredRights = "-";
-  std::string mirroredEp = ep;
-  if (ep != "-") mirroredEp[1] = char('1' + ('8' - ep[1]));
-  return out + " " + (side == "w" ? "b" : "w") + " " + mirroredRights + " " + mirroredEp + " " + half + " " +
-         full;
-}
 
 void SetFen(const std::string& fen) {
   EnsureEngineInitialised();

@@ -17,6 +17,7 @@
 #include "search/pv_quiescence.h"
 #include "search/quiescence.h"
 #include "search/transposition.h"
+#include "fen_text.h"
 #include "search_harness.h"
 
 using search_test::PlayAndEvaluate;
@@ -56,41 +57,6 @@ Move M(const char* text) {
   int from = (text[0] - 'a') + 8 * (text[1] - '1');
   int to = (text[2] - 'a') + 8 * (text[3] - '1');
   return MakeMoveValue(from, to);
-}
-
-// Colour mirror of a FEN: ranks reversed, colours and side swapped.
-std::string MirrorFen(const std::string& fen) {
-  std::vector<std::string> f;
-  size_t start = 0;
-  for (;;) {
-    size_t sp = fen.find(' ', start);
-    f.push_back(fen.substr(start, sp - start));
-    if (sp == std::string::npos) break;
-    start = sp + 1;
-  }
-  auto swapCase = [](std::string s) {
-    for (char& c : s) c = char(isupper(c) ? tolower(c) : toupper(c));
-    return s;
-  };
-  std::vector<std::string> ranks;
-  start = 0;
-  for (;;) {
-    size_t sl = f[0].find('/', start);
-    ranks.push_back(f[0].substr(start, sl - start));
-    if (sl == std::string::npos) break;
-    start = sl + 1;
-  }
-  std::string placement;
-  for (int i = int(ranks.size()) - 1; i >= 0; i--) placement += swapCase(ranks[i]) + (i ? "/" : "");
-  std::string castling = f[2] == "-" ? "-" : "";
-  if (f[2] != "-") {
-    for (char c : std::string("KQkq")) {
-      char m = char(isupper(c) ? tolower(c) : toupper(c));
-      if (f[2].find(m) != std::string::npos) castling += c;
-    }
-  }
-  std::string ep = f[3] == "-" ? "-" : std::string(1, f[3][0]) + char('1' + ('8' - f[3][1]));
-  return placement + " " + (f[1] == "w" ? "b" : "w") + " " + castling + " " + ep + " " + f[4] + " " + f[5];
 }
 
 const char* const CORPUS[] = {

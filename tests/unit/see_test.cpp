@@ -7,6 +7,7 @@
 #include "board/position.h"
 #include "board/see.h"
 #include "eval/attacks.h"
+#include "fen_text.h"
 #include "test_support.h"
 
 // Defined with the make tests: a FEN loaded with every derived field
@@ -16,28 +17,6 @@ void MakeTestLoadFen(const char* fen);
 namespace {
 
 int Square(const char* name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }
-
-// The colour mirror: ranks reversed, colours swapped, the other side to move.
-std::string MirrorFen(const std::string& fen) {
-  const size_t space = fen.find(' ');
-  const std::string placement = fen.substr(0, space);
-  std::vector<std::string> ranks;
-  size_t start = 0;
-  for (;;) {
-    const size_t slash = placement.find('/', start);
-    ranks.push_back(placement.substr(start, slash - start));
-    if (slash == std::string::npos) break;
-    start = slash + 1;
-  }
-  std::string out;
-  for (size_t i = ranks.size(); i-- > 0;) {
-    for (char c : ranks[i]) out += std::isupper(static_cast<unsigned char>(c)) ? char(std::tolower(c)) : char(std::toupper(c));
-    if (i) out += '/';
-  }
-  const bool white = fen.size() > space + 1 && fen[space + 1] == 'w';
-  out += white ? " b - - 0 1" : " w - - 0 1";
-  return out;
-}
 
 struct SeeCase {
   const char* what;
