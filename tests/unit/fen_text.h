@@ -1,6 +1,7 @@
 // FEN text for the tests, both ways: the letter of each piece code, the code
-// of a letter on its square, the FEN of the global position, and the colour
-// mirror of a placement, of castling rights and of a whole FEN. No test
+// of a letter on its square, squares and moves from their coordinate text,
+// the FEN of the global position, and the colour mirror of a placement, of
+// castling rights and of a whole FEN. No test
 // framework needed, so the test tools can use it too.
 #pragma once
 
@@ -27,6 +28,13 @@ inline int CodeOfLetter(char c, int sq) {
     return code;
   }
   return EMPTY;
+}
+
+// The square of a coordinate name ("e4"), and the move of a coordinate
+// text ("e2e4"; a promotion letter is not read, the kind is given).
+inline int Sq(const char* name) { return (name[0] - 'a') + 8 * (name[1] - '1'); }
+inline Move MoveOfText(const char* text, int kind = MOVE_ORDINARY) {
+  return MakeMoveValue(Sq(text), Sq(text + 2), kind);
 }
 
 // The colour mirror of a placement: ranks reversed, case swapped.

@@ -15,6 +15,7 @@
 #include "board/position.h"
 #include "board/setup.h"
 #include "scratch_state.h"
+#include "fen_text.h"
 #include "test_support.h"
 
 namespace {
@@ -80,7 +81,7 @@ int KeptEpSquare(const char* fen) {
   std::string placement, side, rights, ep;
   in >> placement >> side >> rights >> ep;
   if (ep.size() != 2) return 0;
-  const int sq = (ep[1] - '1') * 8 + (ep[0] - 'a');
+  const int sq = Sq(ep.c_str());
   const int pawnRank = side == "w" ? 4 : 3;  // the pushed pawn's rank
   const int capturer = side == "w" ? WHITE_PAWN : BLACK_PAWN;
   const int file = sq & 7;

@@ -63,7 +63,7 @@ void MakeTestLoadFen(const char* fen) {
     if (r == 'q') castling |= BLACK_LONG;
   }
   uint8_t ep = 0;
-  if (epText.size() == 2) ep = uint8_t((epText[1] - '1') * 8 + (epText[0] - 'a'));
+  if (epText.size() == 2) ep = uint8_t(Sq(epText.c_str()));
 
   std::memset(plyStack, 0, sizeof plyStack);
   currentPly = plyStack;

@@ -27,7 +27,6 @@ void SetFen(const char* fen) {
   ComputeAttackMaps();
 }
 
-int Sq(const char* name) { return (name[0] - 'a') + 8 * (name[1] - '1'); }
 
 // Entry from a score and a coordinate move such as "e7e8q" or "e1g1" with
 // an explicit kind.

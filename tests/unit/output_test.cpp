@@ -14,6 +14,7 @@
 #include "protocol/output.h"
 #include "protocol/search_control.h"
 #include "search/pv_table.h"
+#include "fen_text.h"
 #include "test_support.h"
 
 namespace {
@@ -49,11 +50,6 @@ void EnterRoot(const std::string& position) {
   cpuloadPending = 0;
 }
 
-Move M(const char* text) {
-  int from = (text[0] - 'a') + 8 * (text[1] - '1');
-  int to = (text[2] - 'a') + 8 * (text[3] - '1');
-  return MakeMoveValue(from, to);
-}
 
 // Stores move as the principal-variation entry of the position reached from
 // the current one by the moves of path, then goes back.
@@ -171,15 +167,15 @@ TEST_F(OutputTest, SeldepthCountsRecordsWithKeys) {
 TEST_F(OutputTest, PrincipalVariationFromTheTable) {
   EnterRoot("startpos");
   const uint64_t rootKey = currentPly->key;
-  StoreAfter({M("e2e4")}, M("e7e5"));
-  StoreAfter({M("e2e4"), M("e7e5")}, M("g1f3"));
-  bestMove = M("e2e4");
+  StoreAfter({MoveOfText("e2e4")}, MoveOfText("e7e5"));
+  StoreAfter({MoveOfText("e2e4"), MoveOfText("e7e5")}, MoveOfText("g1f3"));
+  bestMove = MoveOfText("e2e4");
   bestDepth = 6;
   whiteNodes = 5;
   blackNodes = 7;
   std::string line = InfoLine(0, -32767, 30, 32767);
   EXPECT_EQ("info depth 3 seldepth 1 score cp 30  time 0 nodes 12 nps 0 pv e2e4 e7e5 g1f3\n", line);
-  EXPECT_EQ(M("e7e5"), ponderMove);
+  EXPECT_EQ(MoveOfText("e7e5"), ponderMove);
   EXPECT_EQ(plyStack + 1, currentPly);
   EXPECT_EQ(rootKey, currentPly->key);
   EXPECT_EQ(1, sideToMove);
@@ -192,13 +188,13 @@ TEST_F(OutputTest, PrincipalVariationFromTheTable) {
 // move that returns there.
 TEST_F(OutputTest, RepeatedPositionEndsTheLine) {
   EnterRoot("startpos");
-  const std::vector<Move> cycle = {M("g1f3"), M("g8f6"), M("f3g1"), M("f6g8")};
+  const std::vector<Move> cycle = {MoveOfText("g1f3"), MoveOfText("g8f6"), MoveOfText("f3g1"), MoveOfText("f6g8")};
   std::vector<Move> path;
   for (size_t i = 0; i < 8; ++i) {
     path.push_back(cycle[i % 4]);
     StoreAfter(path, cycle[(i + 1) % 4]);
   }
-  bestMove = M("g1f3");
+  bestMove = MoveOfText("g1f3");
   EXPECT_EQ(0u, InfoLine(0, -32767, 0, 32767).find("info depth 0 seldepth 1 score cp 0  time 0 nodes 0 nps 0 "
                                                     "pv g1f3 g8f6 f3g1 f6g8\n"));
   EXPECT_EQ(plyStack + 1, currentPly);
@@ -210,12 +206,12 @@ TEST_F(OutputTest, RepeatedPositionEndsTheLine) {
 // before it is printed.
 TEST_F(OutputTest, LineEndsAtMissingOrUnplayableMoves) {
   EnterRoot("startpos");
-  bestMove = M("d2d4");
+  bestMove = MoveOfText("d2d4");
   EXPECT_NE(std::string::npos, InfoLine(0, -32767, 0, 32767).find(" pv d2d4\n"));
   EXPECT_EQ(0, ponderMove);
   EXPECT_EQ("bestmove d2d4\n", BestMoveLine());
 
-  StoreAfter({M("d2d4")}, M("e2e4"));  // a white move with black to move
+  StoreAfter({MoveOfText("d2d4")}, MoveOfText("e2e4"));  // a white move with black to move
   EXPECT_NE(std::string::npos, InfoLine(0, -32767, 0, 32767).find(" pv d2d4\n"));
   EXPECT_EQ(0, ponderMove);
 
@@ -223,8 +219,8 @@ TEST_F(OutputTest, LineEndsAtMissingOrUnplayableMoves) {
   // is pseudo-legal but leaves the black king attacked.
   ClearPvTable();
   EnterRoot("fen 4k3/4n3/8/8/8/8/8/4RK2 w - - 0 1");
-  StoreAfter({M("f1g1")}, M("e7c6"));
-  bestMove = M("f1g1");
+  StoreAfter({MoveOfText("f1g1")}, MoveOfText("e7c6"));
+  bestMove = MoveOfText("f1g1");
   EXPECT_NE(std::string::npos, InfoLine(0, -32767, 0, 32767).find(" pv f1g1\n"));
   EXPECT_EQ(0, ponderMove);
   EXPECT_EQ(plyStack + 1, currentPly);
@@ -242,11 +238,10 @@ TEST_F(OutputTest, LineHoldsAtMostTwoHundredFiftyMoves) {
                               "b6", "c6", "c5", "b5", "b4", "c4", "c3", "b3", "b2", "c2", "c1", "b1"};
   const char* blackCycle[] = {"f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "g8", "h8", "h7",
                               "g7", "g6", "h6", "h5", "g5", "g4", "h4", "h3", "g3", "g2", "g1"};
-  auto square = [](const char* s) { return (s[0] - 'a') + 8 * (s[1] - '1'); };
   std::vector<Move> line;
   for (int i = 0; i < 150; ++i) {
-    line.push_back(MakeMoveValue(square(whiteCycle[i % 24]), square(whiteCycle[(i + 1) % 24])));
-    line.push_back(MakeMoveValue(square(blackCycle[i % 22]), square(blackCycle[(i + 1) % 22])));
+    line.push_back(MakeMoveValue(Sq(whiteCycle[i % 24]), Sq(whiteCycle[(i + 1) % 24])));
+    line.push_back(MakeMoveValue(Sq(blackCycle[i % 22]), Sq(blackCycle[(i + 1) % 22])));
   }
   EnterRoot("fen 8/8/8/8/8/8/8/K4k2 w - - 0 1");
   for (size_t i = 0; i < line.size(); ++i) {

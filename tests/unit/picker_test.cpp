@@ -28,8 +28,6 @@
 
 namespace {
 
-int Sq(const char* s) { return (s[0] - 'a') + 8 * (s[1] - '1'); }
-Move Mv(const char* text, int kind = MOVE_ORDINARY) { return MakeMoveValue(Sq(text), Sq(text + 2), kind); }
 
 void SetFen(const std::string& fen) {
   EnsureEngineInitialised();
@@ -169,7 +167,7 @@ int CheckNormalSequences(const std::string& where) {
   for (MoveEntry e : quiets)
     if (!IsPromotion(e)) quietPlain.push_back(Move(e & MOVE_MASK));
 
-  std::vector<Move> hashes = {0, Move(0x0001), Mv("a1h8")};
+  std::vector<Move> hashes = {0, Move(0x0001), MoveOfText("a1h8")};
   for (size_t i = 0; i < caps.size() && i < 3; ++i) hashes.push_back(Move(caps[i] & MOVE_MASK));
   if (!caps.empty()) hashes.push_back(Move(caps.back() & MOVE_MASK));
   if (!quiets.empty()) hashes.push_back(Move(quiets[quiets.size() / 2] & MOVE_MASK));
@@ -186,7 +184,7 @@ int CheckNormalSequences(const std::string& where) {
       break;
     }
   }
-  killerPairs.push_back({Mv("h8a1"), Mv("a2a1")});
+  killerPairs.push_back({MoveOfText("h8a1"), MoveOfText("a2a1")});
 
   int legalCount = -1;
   for (Move hash : hashes) {
@@ -381,11 +379,11 @@ TEST(MovePickerTest, FutilityAndGainSequences) {
 TEST(MovePickerTest, CallerFilledListAndPhasesPastTheEnd) {
   SetFen(kCorpus[0].fen);
   MovePicker p = StartPicker(PICK_LIST, 0);
-  p.moves[0] = 0x12340000u | Mv("e2e4");
-  p.moves[1] = Mv("g1f3");
+  p.moves[0] = 0x12340000u | MoveOfText("e2e4");
+  p.moves[1] = MoveOfText("g1f3");
   p.moves[2] = 0;
-  EXPECT_EQ(RunPicker(&p), (std::vector<Step>{{0x12340000u | Mv("e2e4"), PICK_LIST},
-                                                {Mv("g1f3"), PICK_LIST},
+  EXPECT_EQ(RunPicker(&p), (std::vector<Step>{{0x12340000u | MoveOfText("e2e4"), PICK_LIST},
+                                                {MoveOfText("g1f3"), PICK_LIST},
                                                 {0, PICK_LIST}}));
   EXPECT_EQ(Next(&p), 0u);
   for (int32_t phase : {17, 100, -1}) {
@@ -399,13 +397,13 @@ TEST(MovePickerTest, CallerFilledListAndPhasesPastTheEnd) {
 TEST(MovePickerTest, LosingCaptureComesAfterQuietMoves) {
   SetFen("4k3/8/3p4/4p3/8/8/4Q3/4K3 w - - 0 1");
   ASSERT_FALSE(SideInCheck());
-  currentPly->killer1 = Mv("e1d1");
-  currentPly->killer2 = Mv("e1e2");  // occupied by the own queen: skipped
+  currentPly->killer1 = MoveOfText("e1d1");
+  currentPly->killer2 = MoveOfText("e1e2");  // occupied by the own queen: skipped
   MovePicker p = StartPicker(PICK_NORMAL, 0);
   std::vector<Step> got = RunPicker(&p);
   ASSERT_GE(got.size(), 3u);
-  EXPECT_EQ(got[0], (Step{Mv("e1d1"), PICK_KILLER1}));
-  EXPECT_EQ(got[got.size() - 2].entry & MOVE_MASK, Mv("e2e5"));
+  EXPECT_EQ(got[0], (Step{MoveOfText("e1d1"), PICK_KILLER1}));
+  EXPECT_EQ(got[got.size() - 2].entry & MOVE_MASK, MoveOfText("e2e5"));
   EXPECT_EQ(got[got.size() - 2].phase, PICK_BAD_CAPTURES);
   EXPECT_EQ(got.back(), (Step{0, PICK_BAD_CAPTURES}));
   int quietCount = 0;
@@ -413,7 +411,7 @@ TEST(MovePickerTest, LosingCaptureComesAfterQuietMoves) {
   EXPECT_GT(quietCount, 10);
   for (const Step& s : got)
     if (s.phase == PICK_QUIET) {
-      EXPECT_NE(s.entry & MOVE_MASK, uint32_t(Mv("e1d1"))) << "killer repeated";
+      EXPECT_NE(s.entry & MOVE_MASK, uint32_t(MoveOfText("e1d1"))) << "killer repeated";
     }
   currentPly->killer1 = currentPly->killer2 = 0;
 }
@@ -543,7 +541,7 @@ const StoredCase kStoredCases[] = {
 TEST(StoredMoveTest, Cases) {
   for (const StoredCase& c : kStoredCases) {
     SetFen(c.fen);
-    Move m = Mv(c.move, c.kind);
+    Move m = MoveOfText(c.move, c.kind);
     EXPECT_EQ(IsPseudoLegalWhite(m), c.expected) << c.why << " (" << c.fen << ")";
     SetFen(MirrorFen(c.fen));
     Move mirrored = Move(m ^ ((56 << 6) | 56));
@@ -553,7 +551,7 @@ TEST(StoredMoveTest, Cases) {
 
 TEST(StoredMoveTest, EnPassantNeedsTheCurrentSquare) {
   SetFen("4k3/8/8/3Pp3/8/8/8/4K3 w - e6 0 1");
-  Move m = Mv("d5e6", MOVE_EN_PASSANT);
+  Move m = MoveOfText("d5e6", MOVE_EN_PASSANT);
   EXPECT_TRUE(IsPseudoLegalWhite(m));
   currentPly->epSquare = 0;
   EXPECT_FALSE(IsPseudoLegalWhite(m));

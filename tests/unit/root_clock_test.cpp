@@ -21,6 +21,7 @@
 #include "search/excluded_search.h"
 #include "search/root.h"
 #include "search/transposition.h"
+#include "fen_text.h"
 #include "search_harness.h"
 
 namespace {
@@ -117,7 +118,7 @@ struct InstantSetting {
 Move MoveOf(const char* text) {
   if (!text) return 0;
   const Move m = Find(text);
-  return m ? m : MakeMoveValue((text[0] - 'a') + 8 * (text[1] - '1'), (text[2] - 'a') + 8 * (text[3] - '1'));
+  return m ? m : MoveOfText(text);
 }
 
 // Writes the root bucket: the exact entry (and the deeper lower bound), and

@@ -53,11 +53,6 @@ int32_t ValueAfter(const std::string& fen, const std::string& moves) {
   return -Eval();  // one move played: the other side is to move
 }
 
-Move M(const char* text) {
-  int from = (text[0] - 'a') + 8 * (text[1] - '1');
-  int to = (text[2] - 'a') + 8 * (text[3] - '1');
-  return MakeMoveValue(from, to);
-}
 
 const char* const CORPUS[] = {
     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
@@ -191,14 +186,14 @@ TEST(SearchResultTest, MateScoresCountThePly) {
   // Black mated at ply 1, after the mating move is made in the search.
   const char* scholar = "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4";
   SetUpFen(scholar);
-  PlayAndEvaluate(M("h5f7"));
+  PlayAndEvaluate(MoveOfText("h5f7"));
   ASSERT_TRUE(InCheck());
   EXPECT_EQ(Low(-20000, 3), 1 - MATE_VALUE);
   SetUpFen(scholar);
-  PlayAndEvaluate(M("h5f7"));
+  PlayAndEvaluate(MoveOfText("h5f7"));
   EXPECT_EQ(Q(-20000, -1), 1 - MATE_VALUE);
   SetUpFen(scholar);
-  PlayAndEvaluate(M("h5f7"));
+  PlayAndEvaluate(MoveOfText("h5f7"));
   EXPECT_EQ(PvQ(-20000, 20000, 0), 1 - MATE_VALUE);
 }
 
@@ -293,7 +288,7 @@ TEST(FrameRuleTest, ProbeRules) {
   HashStoreLower(key, 0, 1, 400);
   EXPECT_EQ(Q(300), 400);
   // Low depth: a deep enough lower bound cuts and hands its move up.
-  const Move m = M("e2e4");
+  const Move m = MoveOfText("e2e4");
   SetUpSearch("startpos");
   HashStoreLower(key, m, 5, 500);
   ChildSlot() = 77;
@@ -318,13 +313,13 @@ TEST(FrameRuleTest, HashCandidateTakesTheFirstOfEqualDepths) {
   HashEntry* bucket = HashBucket(currentPly->key);
   for (int i = 0; i < 4; i++) bucket[i] = HashEntry{};
   const uint32_t lock = HashLock(currentPly->key);
-  bucket[1] = HashEntry{lock, HASH_LOWER, 0, 0, 6, M("d2d4"), -500, 0};
-  bucket[2] = HashEntry{lock, HASH_LOWER, 0, 0, 6, M("e2e4"), -500, 0};
-  bucket[3] = HashEntry{lock, HASH_LOWER, 0, 0, 0, M("c2c4"), 0, 0};
+  bucket[1] = HashEntry{lock, HASH_LOWER, 0, 0, 6, MoveOfText("d2d4"), -500, 0};
+  bucket[2] = HashEntry{lock, HASH_LOWER, 0, 0, 6, MoveOfText("e2e4"), -500, 0};
+  bucket[3] = HashEntry{lock, HASH_LOWER, 0, 0, 0, MoveOfText("c2c4"), 0, 0};
   HashProbeResult r = HashProbe<CutProbeRules>(currentPly->key, 0, 8, true);
   EXPECT_FALSE(r.cut);
-  EXPECT_EQ(r.hashMove, M("d2d4"));
-  EXPECT_EQ(ChildSlot(), M("d2d4"));
+  EXPECT_EQ(r.hashMove, MoveOfText("d2d4"));
+  EXPECT_EQ(ChildSlot(), MoveOfText("d2d4"));
   // Flags: cut nodes refuse lower bounds of all nodes, all nodes upper bounds of cut nodes.
   bucket[0] = HashEntry{lock, HASH_LOWER_ALL, 0, 0, 10, 0, 900, 0};
   EXPECT_FALSE(HashProbe<CutProbeRules>(currentPly->key, 0, 8, true).cut);
@@ -344,15 +339,15 @@ TEST(FrameRuleTest, EvasionOrdering) {
   SetUpFen("4k3/8/8/R3q3/3P4/2NB1N2/7R/4K3 w - - 0 1");
   ASSERT_TRUE(InCheck());
   std::memset(HistoryTable, 0, sizeof HistoryTable);
-  auto history = [](const char* m, uint16_t value) { HistoryTable[board[MoveFrom(M(m))]][MoveTo(M(m))] = value; };
+  auto history = [](const char* m, uint16_t value) { HistoryTable[board[MoveFrom(MoveOfText(m))]][MoveTo(MoveOfText(m))] = value; };
   history("d3e4", 0x7000);  // these two rise above the king steps
   history("c3e2", 0x5000);
   history("e1d1", 1);       // odd: sets bit 15 of the entry unless the history is masked
   history("a5e5", 0x7fff);  // a capture keeps its score whatever its history
   // The killers are the two lowest quiet evasions by their generated scores.
-  currentPly->killer1 = M("h2e2");
-  currentPly->killer2 = M("e1f2");
-  const uint32_t hash = M("c3e4");
+  currentPly->killer1 = MoveOfText("h2e2");
+  currentPly->killer2 = MoveOfText("e1f2");
+  const uint32_t hash = MoveOfText("c3e4");
   MoveEntry generated[MOVE_LIST_SIZE];
   MoveEntry* end = GenerateEvasionsWhite(generated, ~Bitboard(0));
   const int n = int(end - generated);

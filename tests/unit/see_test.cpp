@@ -16,7 +16,6 @@ void MakeTestLoadFen(const char* fen);
 
 namespace {
 
-int Square(const char* name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }
 
 struct SeeCase {
   const char* what;
@@ -56,14 +55,14 @@ const SeeCase kCases[] = {
 bool RunWhite(const SeeCase& c) {
   MakeTestLoadFen(c.fen);
   ComputeAttackMaps();
-  return SeeOkWhite(MakeMoveValue(Square(c.from), Square(c.to)));
+  return SeeOkWhite(MakeMoveValue(Sq(c.from), Sq(c.to)));
 }
 
 bool RunBlackMirror(const SeeCase& c) {
   const std::string mirrored = MirrorFen(c.fen);
   MakeTestLoadFen(mirrored.c_str());
   ComputeAttackMaps();
-  return SeeOkBlack(MakeMoveValue(Square(c.from) ^ 56, Square(c.to) ^ 56));
+  return SeeOkBlack(MakeMoveValue(Sq(c.from) ^ 56, Sq(c.to) ^ 56));
 }
 
 TEST(SeeOk, TableOfExchanges) {

@@ -11,11 +11,11 @@
 #include "board/position.h"
 #include "board/tables.h"
 #include "board/zobrist.h"
+#include "fen_text.h"
 #include "test_support.h"
 
 namespace {
 
-int Sq(const char* name) { return (name[0] - 'a') + 8 * (name[1] - '1'); }
 
 Bitboard Set(std::initializer_list<const char*> names) {
   Bitboard b = 0;
