@@ -12,11 +12,10 @@
 #include <cstring>
 
 #include "board/fen.h"
-#include "test_support.h"
 #include "board/setup.h"
 #include "perft_check.h"
 #include "perft_walk.h"
-// The start-up table steps, kept in one list with the unit tests'.
+#include "test_support.h"
 
 static void PrintMove(Move move) {
   static const char promo[8] = {0, 0, 0, 0, 'n', 'b', 'r', 'q'};
@@ -26,20 +25,13 @@ static void PrintMove(Move move) {
 }
 
 template <Color Us, bool UseEvaluate, class Check> static uint64_t Divide(int depth) {
-  Check::Enter();
-  MoveEntry list[MOVE_LIST_SIZE];
-  MoveEntry* end = GenerateAllMoves<Us>(list);
   uint64_t total = 0;
-  for (MoveEntry* p = list; p < end; p++) {
-    Move move = Move(*p & MOVE_MASK);
-    if (!MakeIfLegal<Us, UseEvaluate, Check>(move)) continue;
-    uint64_t n = depth <= 1 ? 1 : PerftWalk<ColorTraits<Us>::Them, UseEvaluate, Check>(depth - 1);
-    UndoMove<Us>(move);
-    Check::AfterUndo(move);
+  ForEachLegalMove<Us, UseEvaluate, Check>([&](Move move) {
+    const uint64_t n = depth <= 1 ? 1 : PerftWalk<ColorTraits<Us>::Them, UseEvaluate, Check>(depth - 1);
     PrintMove(move);
     printf(": %" PRIu64 "\n", n);
     total += n;
-  }
+  });
   return total;
 }
 

@@ -45,18 +45,27 @@ template <Color Us, bool UseEvaluate = false, class Check = NoPerftCheck> bool M
   return true;
 }
 
-template <Color Us, bool UseEvaluate = false, class Check = NoPerftCheck> uint64_t PerftWalk(int depth) {
+// Calls visit(move) with each legal move of side Us on the board, in
+// generation order, and takes it back afterwards.
+template <Color Us, bool UseEvaluate = false, class Check = NoPerftCheck, class Visit>
+void ForEachLegalMove(Visit visit) {
   Check::Enter();
   MoveEntry list[MOVE_LIST_SIZE];
   MoveEntry* end = GenerateAllMoves<Us>(list);
-  uint64_t nodes = 0;
   for (MoveEntry* p = list; p < end; p++) {
     Move move = Move(*p & MOVE_MASK);
     if (!MakeIfLegal<Us, UseEvaluate, Check>(move)) continue;
-    nodes += depth <= 1 ? 1 : PerftWalk<ColorTraits<Us>::Them, UseEvaluate, Check>(depth - 1);
+    visit(move);
     UndoMove<Us>(move);
     Check::AfterUndo(move);
   }
+}
+
+template <Color Us, bool UseEvaluate = false, class Check = NoPerftCheck> uint64_t PerftWalk(int depth) {
+  uint64_t nodes = 0;
+  ForEachLegalMove<Us, UseEvaluate, Check>([&](Move) {
+    nodes += depth <= 1 ? 1 : PerftWalk<ColorTraits<Us>::Them, UseEvaluate, Check>(depth - 1);
+  });
   return nodes;
 }
 

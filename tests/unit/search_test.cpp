@@ -1,5 +1,5 @@
 // Node searches: quiescence, principal-variation quiescence, low-depth, and
-// the shared frame rules they use.
+// the shared frame rules they use (the deeper kinds: deep_search_test.cpp).
 #include <gtest/gtest.h>
 
 #include <algorithm>

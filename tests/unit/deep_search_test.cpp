@@ -1,6 +1,7 @@
-// The principal-variation, cut-node, all-node and excluded-move searches,
-// driven from the search root (record 1) of a position set up as a "go"
-// finds it.
+// The searches above the low-depth one (search_test.cpp has that, the
+// quiescence searches and the frame): principal-variation, cut-node,
+// all-node and excluded-move, driven from the search root (record 1) of a
+// position set up as a "go" finds it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
