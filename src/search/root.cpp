@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "board/gen_side.h"
 #include "board/make_move.h"
 #include "board/move_list.h"
 #include "board/position.h"
@@ -30,11 +31,6 @@ namespace {
 // Ordering values of the pieces by code, the same for both colours: pawn 1,
 // knight 3, king 0, bishops 3, rook 5, queen 9.
 constexpr uint32_t ORDER_VALUE[16] = {0, 1, 3, 0, 3, 3, 5, 9, 0, 1, 3, 0, 3, 3, 5, 9};
-
-// Checkers of the given colour's king in a record.
-template <Color C> Bitboard KingCheckers(const PlyState* p) {
-  return C == White ? p->whiteKingCheckers : p->blackKingCheckers;
-}
 
 // The opponent's zero-window test of a root move.
 template <Color Them> int32_t ChildZeroWindow(int32_t beta, int32_t depth, int32_t check) {
@@ -64,7 +60,7 @@ template <Color Us, bool Counted> void BuildRootList(bool inCheck, uint32_t hash
     if constexpr (Counted) MakeMove<Us>(move);
     else MakeMoveUncounted(move);
     Evaluate(-EVAL_FULL_WINDOW, EVAL_FULL_WINDOW, 0);
-    if (!KingCheckers<Us>(currentPly)) *kept++ = move;
+    if (!GenSide<Us>::OwnCheckers(currentPly)) *kept++ = move;
     UndoMove<Us>(move);
   }
   *kept = 0;
@@ -118,7 +114,7 @@ template <Color Us> bool LeavesKingSafe(Move move) {
   uint64_t w = whiteNodes, b = blackNodes;
   MakeMoveUncounted(move);
   Evaluate(-EVAL_FULL_WINDOW, EVAL_FULL_WINDOW, 0);
-  bool safe = !KingCheckers<Us>(currentPly);
+  bool safe = !GenSide<Us>::OwnCheckers(currentPly);
   UndoMove<Us>(move);
   whiteNodes = w;
   blackNodes = b;
@@ -159,7 +155,7 @@ template <Color Us> int32_t RootMoveLoop(int32_t alpha, int32_t beta, int32_t de
     int32_t nd = depth - 2;
     MakeMove<Us>(move);
     Evaluate(-EVAL_FULL_WINDOW, EVAL_FULL_WINDOW, move);
-    const int32_t check = KingCheckers<Them>(currentPly) ? 1 : 0;
+    const int32_t check = GenSide<Them>::OwnCheckers(currentPly) ? 1 : 0;
     nd += check;
 
     if (depth > 18 && WallClockMicros() - searchStartTime > 4000000) {
