@@ -1,76 +1,27 @@
-// Stored-move test and staged picker, checked against the generators' lists,
-// published move counts and colour-mirrored positions.
+// Staged picker, checked against the generators' lists, published move
+// counts and colour-mirrored positions; and the quiet-move sort it uses.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ostream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "board/capture_gen.h"
-#include "board/fen.h"
 #include "board/make_move.h"
 #include "board/picker.h"
 #include "board/position.h"
-#include "board/quiet_gen.h"
 #include "board/see.h"
-#include "board/setup.h"
-#include "board/stored_move.h"
 #include "eval/attacks.h"
 #include "eval/gain.h"
-#include "search/history.h"
 #include "fen_text.h"
-#include "test_support.h"
+#include "move_lists.h"
 
 namespace {
 
-
-void SetFen(const std::string& fen) {
-  EnsureEngineInitialised();
-  static FILE* sink = std::fopen("/dev/null", "w");
-  if (sink) positionReportStream = sink;
-  ParseFen(fen.c_str());
-  ComputeAttackMaps();
-}
-
-bool WhiteToMove() { return sideToMove != 0; }
-bool SideInCheck() { return (WhiteToMove() ? currentPly->whiteKingCheckers : currentPly->blackKingCheckers) != 0; }
-Bitboard EnemyPieces() { return pieceSets[WhiteToMove() ? BLACK_PIECES : WHITE_PIECES]; }
-Bitboard EnemyAttacks() { return WhiteToMove() ? currentPly->blackAttacks : currentPly->whiteAttacks; }
-
-std::vector<MoveEntry> ListOf(MoveEntry* begin, MoveEntry* end) { return std::vector<MoveEntry>(begin, end); }
-
-std::vector<MoveEntry> Captures(Bitboard targets) {
-  MoveEntry list[MOVE_LIST_SIZE];
-  MoveEntry* end = WhiteToMove() ? GenerateCapturesWhite(list, targets) : GenerateCapturesBlack(list, targets);
-  return ListOf(list, end);
-}
-std::vector<MoveEntry> Quiets() {
-  MoveEntry list[MOVE_LIST_SIZE];
-  MoveEntry* end = WhiteToMove() ? GenerateQuietMovesWhite(list) : GenerateQuietMovesBlack(list);
-  return ListOf(list, end);
-}
-std::vector<MoveEntry> QuietChecks(Bitboard exclude) {
-  MoveEntry list[MOVE_LIST_SIZE];
-  MoveEntry* end = WhiteToMove() ? GenerateQuietChecksWhite(list, exclude) : GenerateQuietChecksBlack(list, exclude);
-  return ListOf(list, end);
-}
-std::vector<MoveEntry> GainMoves(int threshold) {
-  MoveEntry list[MOVE_LIST_SIZE];
-  MoveEntry* end = WhiteToMove() ? GenerateGainMovesWhite(list, threshold) : GenerateGainMovesBlack(list, threshold);
-  return ListOf(list, end);
-}
-std::vector<MoveEntry> Evasions() {
-  MoveEntry list[MOVE_LIST_SIZE];
-  MoveEntry* end = WhiteToMove() ? GenerateEvasionsWhite(list, ~Bitboard(0)) : GenerateEvasionsBlack(list, ~Bitboard(0));
-  return ListOf(list, end);
-}
-
-bool PseudoLegal(Move m) { return WhiteToMove() ? IsPseudoLegalWhite(m) : IsPseudoLegalBlack(m); }
 bool SeeOkHere(Move m) { return WhiteToMove() ? SeeOkWhite(m) : SeeOkBlack(m); }
 uint32_t Next(MovePicker* p) { return WhiteToMove() ? NextMoveWhite(p) : NextMoveBlack(p); }
 
@@ -85,13 +36,6 @@ bool IsLegal(Move m) {
   UndoMove(m);
   ComputeAttackMaps();
   return legal;
-}
-
-// A generated move the stored-move test refuses on purpose: a king capture
-// of a defended piece (the capture list does not filter them).
-bool KnownRefusal(Move m) {
-  int from = MoveFrom(m), to = MoveTo(m);
-  return (board[from] & 7) == KING && board[to] != 0 && (EnemyAttacks() & SquareBit(to)) != 0;
 }
 
 struct Step {
@@ -153,6 +97,30 @@ MovePicker StartPicker(int32_t phase, Move hash) {
   p.index = 0;
   p.badCount = 0;
   return p;
+}
+
+// A stage of the futility and gain sequences and the moves it hands out.
+struct Stage {
+  int32_t phase;
+  std::vector<MoveEntry> moves;
+};
+
+// Runs a futility or gain picker to its end against the sequence built from
+// the generators: its hash move when that passes the stored-move test, the
+// first stage's captures best first less the hash move, each later stage's
+// list as generated, and the end reported in the last stage.
+void CheckStagedSequence(MovePicker* p, int32_t hashPhase, const std::vector<Stage>& stages) {
+  Move hash = Move(p->hashMove);
+  std::vector<Step> want;
+  if (hash && PseudoLegal(hash)) want.push_back({hash, hashPhase});
+  for (MoveEntry e : SortedDescending(stages[0].moves))
+    if (!SameMove(e, hash)) want.push_back({e, stages[0].phase});
+  for (size_t i = 1; i < stages.size(); ++i)
+    for (MoveEntry e : stages[i].moves) want.push_back({e, stages[i].phase});
+  want.push_back({0, stages.back().phase});
+  EXPECT_EQ(RunPicker(p), want);
+  EXPECT_EQ(Next(p), 0u);
+  EXPECT_EQ(p->phase, stages.back().phase);
 }
 
 // Runs the normal sequence under several hash-move and killer choices and
@@ -227,68 +195,15 @@ int CheckNormalSequences(const std::string& where) {
   return legalCount;
 }
 
-// The stored-move test over every 15-bit move code agrees with "the
-// generators list it here", less the king captures of defended pieces.
-void CheckStoredMoveTestExhaustively(const std::string& where) {
-  std::vector<bool> generated(32768, false);
-  for (MoveEntry e : Captures(EnemyPieces())) generated[e & MOVE_MASK] = true;
-  for (MoveEntry e : Quiets()) generated[e & MOVE_MASK] = true;
-  int mismatches = 0;
-  for (uint32_t m = 0; m < 32768; ++m) {
-    bool expected = generated[m] && !KnownRefusal(Move(m));
-    if (PseudoLegal(Move(m)) != expected && ++mismatches <= 10)
-      ADD_FAILURE() << where << ": move " << std::hex << m << " from " << std::dec << MoveFrom(m) << " to "
-                    << MoveTo(m) << " kind " << MoveKind(m) << " generated " << generated[m];
-  }
-  EXPECT_EQ(mismatches, 0) << where;
-}
-
-struct CountedFen {
-  const char* fen;
-  int legalMoves;  // published perft(1), -1 when not used
-};
-
-const CountedFen kCorpus[] = {
-    {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 20},
-    {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 48},
-    {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 14},
-    {"rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", 44},
-    {"r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", 46},
-    {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", 26},
-    {"n1n5/PPPk4/8/8/8/8/4Kppp/5N1N w - - 0 1", -1},
-    {"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3", -1},
-    {"r3k2r/1b4bq/8/8/8/8/7B/R3K2R w KQkq - 0 1", -1},
-    {"4k3/8/8/8/8/8/8/4K2R w Kq - 0 1", -1},          // rights without the rooks
-    {"1r2k2r/8/8/8/8/8/8/R3K2R w KQk - 0 1", -1},
-    {"3k4/3p4/8/K1P4r/8/8/8/8 b - - 0 1", -1},
-    {"2r3k1/1q1nbppp/r3p3/3pP3/pPpP4/P1Q2N2/2RN1PPP/2R4K b - b3 0 23", -1},
-    {"8/1P4k1/8/8/8/8/1p4K1/8 w - - 0 1", -1},
-    {"6k1/5q2/8/3Q4/2n1p3/8/1B6/6K1 w - - 0 1", -1},
-};
-
 }  // namespace
 
-TEST(StoredMoveTest, AgreesWithGeneratorsOnEveryMoveCode) {
-  for (const CountedFen& c : kCorpus) {
-    for (const std::string& fen : {std::string(c.fen), MirrorFen(c.fen)}) {
-      SetFen(fen);
-      if (SideInCheck()) continue;
-      CheckStoredMoveTestExhaustively(fen);
-    }
-  }
-}
-
 TEST(MovePickerTest, NormalSequenceOrderAndCompleteness) {
-  for (const CountedFen& c : kCorpus) {
-    for (const std::string& fen : {std::string(c.fen), MirrorFen(c.fen)}) {
-      SetFen(fen);
-      if (SideInCheck()) continue;
-      int legal = CheckNormalSequences(fen);
-      if (c.legalMoves >= 0) {
-        EXPECT_EQ(legal, c.legalMoves) << fen;
-      }
+  ForEachMoveListPositionNotInCheck([](const std::string& fen, const CountedFen& c) {
+    int legal = CheckNormalSequences(fen);
+    if (c.legalMoves >= 0) {
+      EXPECT_EQ(legal, c.legalMoves) << fen;
     }
-  }
+  });
 }
 
 // Random games from the corpus: every position not in check gets the
@@ -296,7 +211,7 @@ TEST(MovePickerTest, NormalSequenceOrderAndCompleteness) {
 TEST(MovePickerTest, RandomPlayouts) {
   std::mt19937 rng(20240611);
   int checked = 0;
-  for (const CountedFen& c : kCorpus) {
+  for (const CountedFen& c : MOVE_LIST_POSITIONS) {
     for (int game = 0; game < 3; ++game) {
       SetFen(game == 1 ? MirrorFen(c.fen) : std::string(c.fen));
       std::vector<Move> played;
@@ -327,57 +242,40 @@ TEST(MovePickerTest, RandomPlayouts) {
 }
 
 TEST(MovePickerTest, FutilityAndGainSequences) {
-  for (const CountedFen& c : kCorpus) {
-    for (const std::string& fen : {std::string(c.fen), MirrorFen(c.fen)}) {
-      SetFen(fen);
-      if (SideInCheck()) continue;
-      SCOPED_TRACE(fen);
-      // Futility: targets are the enemy pieces other than pawns.
-      Bitboard targets = EnemyPieces() & ~pieceSets[WhiteToMove() ? BLACK_PAWN : WHITE_PAWN];
-      std::vector<MoveEntry> caps = Captures(targets);
-      for (Move hash : {Move(0), caps.empty() ? Move(0) : Move(caps[0] & MOVE_MASK)}) {
-        std::vector<Step> want;
-        if (hash && PseudoLegal(hash)) want.push_back({hash, PICK_FUTILITY_HASH});
-        for (MoveEntry e : SortedDescending(caps))
-          if (!SameMove(e, hash)) want.push_back({e, PICK_FUTILITY_CAPTURES});
-        for (MoveEntry e : QuietChecks(targets)) want.push_back({e, PICK_FUTILITY_CHECKS});
-        want.push_back({0, PICK_FUTILITY_CHECKS});
-        MovePicker p = StartPicker(PICK_FUTILITY, hash);
-        p.targets = targets;
-        EXPECT_EQ(RunPicker(&p), want);
-        EXPECT_EQ(Next(&p), 0u);
-        EXPECT_EQ(p.phase, PICK_FUTILITY_CHECKS);
-      }
-
-      // Gain: give a few quiet moves a recorded gain so the last stage has work.
-      ClearPositionalGains();
-      std::vector<MoveEntry> quiets = Quiets();
-      for (size_t i = 0; i < quiets.size(); i += 3) {
-        Move m = Move(quiets[i] & MOVE_MASK);
-        GainTable[GainIndex(board[MoveFrom(m)], m)] = int16_t(10 + 7 * int(i));
-      }
-      const int threshold = 30;
-      std::vector<MoveEntry> allCaps = Captures(EnemyPieces());
-      Move hash = quiets.empty() ? Move(0) : Move(quiets[0] & MOVE_MASK);
-      std::vector<Step> want;
-      if (hash && PseudoLegal(hash)) want.push_back({hash, PICK_GAIN_HASH});
-      for (MoveEntry e : SortedDescending(allCaps))
-        if (!SameMove(e, hash)) want.push_back({e, PICK_GAIN_CAPTURES});
-      for (MoveEntry e : QuietChecks(EnemyPieces())) want.push_back({e, PICK_GAIN_CHECKS});
-      for (MoveEntry e : GainMoves(threshold)) want.push_back({e, PICK_GAIN_MOVES});
-      want.push_back({0, PICK_GAIN_MOVES});
-      MovePicker p = StartPicker(PICK_GAIN, hash);
-      p.gainThreshold = threshold;
-      EXPECT_EQ(RunPicker(&p), want);
-      EXPECT_EQ(Next(&p), 0u);
-      EXPECT_EQ(p.phase, PICK_GAIN_MOVES);
-      ClearPositionalGains();
+  ForEachMoveListPositionNotInCheck([](const std::string& fen, const CountedFen&) {
+    SCOPED_TRACE(fen);
+    // Futility: targets are the enemy pieces other than pawns.
+    Bitboard targets = EnemyPieces() & ~pieceSets[WhiteToMove() ? BLACK_PAWN : WHITE_PAWN];
+    std::vector<MoveEntry> caps = Captures(targets);
+    for (Move hash : {Move(0), caps.empty() ? Move(0) : Move(caps[0] & MOVE_MASK)}) {
+      MovePicker p = StartPicker(PICK_FUTILITY, hash);
+      p.targets = targets;
+      CheckStagedSequence(&p, PICK_FUTILITY_HASH,
+                          {{PICK_FUTILITY_CAPTURES, caps}, {PICK_FUTILITY_CHECKS, QuietChecks(targets)}});
     }
-  }
+
+    // Gain: give a few quiet moves a recorded gain so the last stage has work.
+    ClearPositionalGains();
+    std::vector<MoveEntry> quiets = Quiets();
+    for (size_t i = 0; i < quiets.size(); i += 3) {
+      Move m = Move(quiets[i] & MOVE_MASK);
+      GainTable[GainIndex(board[MoveFrom(m)], m)] = int16_t(10 + 7 * int(i));
+    }
+    const int threshold = 30;
+    std::vector<MoveEntry> allCaps = Captures(EnemyPieces());
+    Move hash = quiets.empty() ? Move(0) : Move(quiets[0] & MOVE_MASK);
+    MovePicker p = StartPicker(PICK_GAIN, hash);
+    p.gainThreshold = threshold;
+    CheckStagedSequence(&p, PICK_GAIN_HASH,
+                        {{PICK_GAIN_CAPTURES, allCaps},
+                         {PICK_GAIN_CHECKS, QuietChecks(EnemyPieces())},
+                         {PICK_GAIN_MOVES, GainMoves(threshold)}});
+    ClearPositionalGains();
+  });
 }
 
 TEST(MovePickerTest, CallerFilledListAndPhasesPastTheEnd) {
-  SetFen(kCorpus[0].fen);
+  SetFen(MOVE_LIST_POSITIONS[0].fen);
   MovePicker p = StartPicker(PICK_LIST, 0);
   p.moves[0] = 0x12340000u | MoveOfText("e2e4");
   p.moves[1] = MoveOfText("g1f3");
@@ -392,7 +290,7 @@ TEST(MovePickerTest, CallerFilledListAndPhasesPastTheEnd) {
   }
 }
 
-// The Part's own picker examples in one small position: white queen takes a
+// The picker's order in one small position: white queen takes a
 // defended pawn (class 0, loses), so it must come after every quiet move.
 TEST(MovePickerTest, LosingCaptureComesAfterQuietMoves) {
   SetFen("4k3/8/3p4/4p3/8/8/4Q3/4K3 w - - 0 1");
@@ -469,90 +367,4 @@ TEST(SortQuietMovesExcludingTest, EmptyAndBackwardRangesAndAllExcluded) {
   SortQuietMovesExcluding(one, one + 2, 4, 0, 0);
   EXPECT_EQ(one[0], 0x10000u | 3);
   EXPECT_EQ(one[1], 0u);
-}
-
-// ---- IsPseudoLegal cases ------------------------------------------------------------
-
-struct StoredCase {
-  const char* fen;
-  const char* move;
-  int kind;
-  bool expected;
-  const char* why;
-};
-
-const StoredCase kStoredCases[] = {
-    {"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", "d2d4", 0, false, "empty from-square"},
-    {"4k3/8/8/8/8/8/3pP3/4K3 w - - 0 1", "d2d1", 0, false, "enemy piece on from"},
-    {"4k3/8/8/8/8/8/3PP3/4K3 w - - 0 1", "e1d2", 0, false, "onto own piece"},
-    {"8/8/8/8/8/8/3k4/R3K3 w - - 0 1", "e1d2", 0, false, "onto the enemy king"},
-    {"8/8/8/8/8/8/R2k4/4K3 w - - 0 1", "a2d2", 0, false, "rook onto the enemy king"},
-    {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8", 0, false, "last rank without promotion"},
-    {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8", MOVE_PROMOTE_KNIGHT, true, "knight promotion"},
-    {"n3k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8", MOVE_PROMOTE_QUEEN, false, "promotion push blocked"},
-    {"4k3/8/8/8/8/8/P7/4K3 w - - 0 1", "a2a3", MOVE_PROMOTE_QUEEN, false, "promotion kind off the last rank"},
-    {"4k3/8/8/3Pp3/8/8/8/4K3 w - e6 0 1", "d5e6", MOVE_EN_PASSANT, true, "en passant onto epSquare"},
-    {"4k3/8/8/3Pp3/8/8/8/4K3 w - - 0 1", "d5e6", MOVE_EN_PASSANT, false, "no epSquare"},
-    {"4k3/8/8/3Pp3/8/8/8/4K3 w - e6 0 1", "d5e6", 0, false, "ordinary kind onto the empty e.p. square"},
-    {"4k3/8/4n3/3P4/8/8/8/4K3 w - - 0 1", "d5e6", MOVE_EN_PASSANT, false, "e.p. kind onto a piece"},
-    {"4k3/8/4n3/3P4/8/8/8/4K3 w - - 0 1", "d5e6", 0, true, "pawn capture"},
-    {"4k3/8/8/P6n/8/8/8/4K3 w - - 0 1", "a5h5", 0, false, "pawn 'capture' across the board edge"},
-    {"4k3/8/8/8/8/4n3/4P3/4K3 w - - 0 1", "e2e4", 0, false, "double push, e3 held by black"},
-    {"4k3/8/8/8/4N3/8/4P3/4K3 w - - 0 1", "e2e4", 0, false, "double push, e4 held by white"},
-    {"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", "e2e4", 0, true, "double push"},
-    {"4k3/8/8/8/8/4P3/8/4K3 w - - 0 1", "e3e5", 0, false, "double push from the third rank"},
-    {"4k3/8/8/8/8/8/8/4K1NR w K - 0 1", "g1f3", MOVE_PROMOTE_QUEEN, false, "kind on a knight move"},
-    {"4k3/8/8/8/8/8/8/4K2R w K - 0 1", "h1h5", MOVE_EN_PASSANT, false, "kind on a rook move"},
-    {"4k3/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", MOVE_CASTLING, true, "short castling"},
-    {"4k3/8/8/8/8/8/8/4K2R w - - 0 1", "e1g1", MOVE_CASTLING, false, "short right gone"},
-    {"4k3/8/8/8/8/8/8/4KB1R w K - 0 1", "e1g1", MOVE_CASTLING, false, "f1 occupied"},
-    {"4k3/8/8/8/8/8/8/4K1NR w K - 0 1", "e1g1", MOVE_CASTLING, false, "g1 occupied"},
-    {"4k3/8/8/8/8/8/6p1/4K2R w K - 0 1", "e1g1", MOVE_CASTLING, false, "f1 attacked"},
-    {"4k3/8/8/8/8/8/5p2/4K2R w K - 0 1", "e1g1", MOVE_CASTLING, false, "g1 attacked (e1 too)"},
-    {"4k3/8/8/8/8/8/7n/4K2R w K - 0 1", "e1g1", MOVE_CASTLING, false, "f1 attacked by a knight"},
-    {"4k2r/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", MOVE_CASTLING, true, "only h1 attacked"},
-    {"4k3/8/8/8/8/8/8/r3K2R w K - 0 1", "e1g1", MOVE_CASTLING, false, "king in check"},
-    {"4k3/8/8/8/8/8/8/4K3 w K - 0 1", "e1g1", MOVE_CASTLING, false, "no rook on h1"},
-    {"4k3/8/8/8/8/8/8/4K2N w K - 0 1", "e1g1", MOVE_CASTLING, false, "knight on h1"},
-    {"4k3/8/8/8/8/8/8/3K3R w K - 0 1", "e1g1", MOVE_CASTLING, false, "king not on e1"},
-    {"4k3/8/8/8/8/8/8/R3K3 w Q - 0 1", "e1c1", MOVE_CASTLING, true, "long castling"},
-    {"4k3/8/8/8/8/8/8/Rn2K3 w Q - 0 1", "e1c1", MOVE_CASTLING, false, "b1 occupied"},
-    {"4k3/8/8/8/8/8/8/R3K3 w Q - 0 1", "e1d1", MOVE_CASTLING, false, "castling kind to another square"},
-    {"1r2k3/8/8/8/8/8/8/R3K3 w Q - 0 1", "e1c1", MOVE_CASTLING, true, "b1 attacked but empty"},
-    {"2r1k3/8/8/8/8/8/8/R3K3 w Q - 0 1", "e1c1", MOVE_CASTLING, false, "c1 attacked"},
-    {"3rk3/8/8/8/8/8/8/R3K3 w Q - 0 1", "e1c1", MOVE_CASTLING, false, "d1 attacked"},
-    {"4k3/8/8/8/8/8/3p4/4K3 w - - 0 1", "e1d2", 0, true, "king takes undefended pawn"},
-    {"4k3/8/8/8/8/2p5/3p4/4K3 w - - 0 1", "e1d2", 0, false, "king takes defended pawn"},
-    {"3rk3/8/8/8/8/8/8/4K3 w - - 0 1", "e1d2", 0, false, "king onto an attacked square"},
-    {"3rk3/8/8/8/8/8/8/4K3 w - - 0 1", "e1f2", 0, true, "king step"},
-    {"3rk3/8/8/8/8/8/8/4K3 w - - 0 1", "e1g3", 0, false, "king two squares"},
-    {"4k3/8/p7/8/P7/8/8/R3K3 w - - 0 1", "a1a6", 0, false, "rook through an occupied square"},
-    {"4k3/8/p7/8/8/8/8/R3K3 w - - 0 1", "a1a6", 0, true, "rook onto the first enemy piece"},
-    {"4k3/8/p7/8/8/8/8/R3K3 w - - 0 1", "a1a7", 0, false, "rook past the first piece"},
-    {"4k3/8/8/8/8/8/8/B3K3 w - - 0 1", "a1h8", 0, true, "bishop along the long diagonal"},
-    {"4k3/8/8/8/8/8/8/B3K3 w - - 0 1", "a1a8", 0, false, "bishop along a file"},
-    {"4k3/8/8/8/8/8/8/Q3K3 w - - 0 1", "a1a8", 0, true, "queen along a file"},
-    {"4k3/8/8/8/8/8/8/Q3K3 w - - 0 1", "a1b3", 0, false, "queen a knight's jump"},
-    {"4k3/8/8/8/8/8/8/N3K3 w - - 0 1", "a1b3", 0, true, "knight jump"},
-    {"4k3/8/8/8/8/8/8/N3K3 w - - 0 1", "a1a1", 0, false, "null move code"},
-};
-
-// Each case and its colour mirror (the Black twin must give the same answer).
-TEST(StoredMoveTest, Cases) {
-  for (const StoredCase& c : kStoredCases) {
-    SetFen(c.fen);
-    Move m = MoveOfText(c.move, c.kind);
-    EXPECT_EQ(IsPseudoLegalWhite(m), c.expected) << c.why << " (" << c.fen << ")";
-    SetFen(MirrorFen(c.fen));
-    Move mirrored = Move(m ^ ((56 << 6) | 56));
-    EXPECT_EQ(IsPseudoLegalBlack(mirrored), c.expected) << c.why << " mirrored (" << MirrorFen(c.fen) << ")";
-  }
-}
-
-TEST(StoredMoveTest, EnPassantNeedsTheCurrentSquare) {
-  SetFen("4k3/8/8/3Pp3/8/8/8/4K3 w - e6 0 1");
-  Move m = MoveOfText("d5e6", MOVE_EN_PASSANT);
-  EXPECT_TRUE(IsPseudoLegalWhite(m));
-  currentPly->epSquare = 0;
-  EXPECT_FALSE(IsPseudoLegalWhite(m));
 }
