@@ -18,6 +18,15 @@ namespace {
 
 constexpr uint64_t ENTRIES_PER_MEGABYTE = 65536;
 constexpr uint64_t MIN_HASH_MEGABYTES = 4;
+// A bucket is one 64-byte cache line: the block is allocated one bucket
+// larger and the table starts at its first line boundary.
+constexpr uintptr_t BUCKET_BYTES = 4 * sizeof(HashEntry);
+
+void* hashBlock = nullptr;     // what calloc returned, for free
+// True while the table holds only the zeros calloc gave it, so the clear of
+// a new game need not write them again (and the pages stay untouched until
+// the search uses them).
+bool hashTableZero = false;
 
 inline uint32_t DeeperBound(const HashEntry& e) {
   return e.upperDepth > e.lowerDepth ? e.upperDepth : e.lowerDepth;
@@ -28,6 +37,7 @@ inline uint32_t DeeperBound(const HashEntry& e) {
 // largest replacement priority (the first of equals).
 template <class InPlace, class Replace>
 inline void StoreInBucket(uint64_t key, InPlace inPlace, Replace replace) {
+  hashTableZero = false;
   HashEntry* bucket = HashBucket(key);
   const uint32_t lock = HashLock(key);
   HashEntry* target = bucket;
@@ -113,7 +123,8 @@ void ResizeHashTable(int32_t megabytes) {
   uint64_t power = 1;
   while (power * 2 <= mb) power *= 2;
   if (hashAllocated) {
-    free(hashTable);
+    free(hashBlock);
+    hashBlock = nullptr;
     hashTable = nullptr;
   }
   hashAllocated = 1;
@@ -121,10 +132,13 @@ void ResizeHashTable(int32_t megabytes) {
   for (;;) {
     uint64_t entries = power * ENTRIES_PER_MEGABYTE;
     uint64_t bytes = entries * sizeof(HashEntry);
-    void* table = nullptr;
-    if (bytes <= uint64_t(SIZE_MAX)) table = calloc(size_t(entries), sizeof(HashEntry));
-    if (table) {
-      hashTable = static_cast<HashEntry*>(table);
+    void* block = nullptr;
+    if (bytes <= uint64_t(SIZE_MAX) - BUCKET_BYTES) block = calloc(size_t(entries + 4), sizeof(HashEntry));
+    if (block) {
+      hashBlock = block;
+      hashTableZero = true;
+      const uintptr_t at = (reinterpret_cast<uintptr_t>(block) + BUCKET_BYTES - 1) & ~(BUCKET_BYTES - 1);
+      hashTable = reinterpret_cast<HashEntry*>(at);
       hashEntryCount = entries;
       hashMask = entries - 4;
       break;
@@ -141,12 +155,17 @@ void ResizeHashTable(int32_t megabytes) {
 }
 
 void ClearHashTables() {
-  if (hashTable) memset(hashTable, 0, size_t(hashEntryCount) * sizeof(HashEntry));
+  if (hashTable && !hashTableZero) memset(hashTable, 0, size_t(hashEntryCount) * sizeof(HashEntry));
+  hashTableZero = hashTable != nullptr;
   ClearPvTable();
   hashGeneration = 0;
 }
 
-void NextHashGeneration() { hashGeneration = (hashGeneration + 1) & 255; }
+// A search may refresh ages in place: from here on the table counts as written.
+void NextHashGeneration() {
+  hashGeneration = (hashGeneration + 1) & 255;
+  hashTableZero = false;
+}
 
 void HashStoreLower(uint64_t key, uint32_t move, int32_t depth, int32_t value) {
   StoreLower(key, move, depth, value, false);
