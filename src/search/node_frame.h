@@ -32,6 +32,7 @@
 #include "search/low_depth.h"
 #include "search/quiescence.h"
 #include "search/scores.h"
+#include "search/transposition.h"
 
 // ---- mirrored constants of the node searches --------------------------------
 template <Color Us> struct NodeSide : GenSide<Us> {
@@ -144,6 +145,8 @@ inline int32_t NullMoveDepth(int32_t depth, int32_t staticEval, int32_t beta) {
 // the board.
 template <Color Us> inline bool MakeLegalMove(uint32_t move, int32_t low, int32_t high) {
   MakeMove<Us>(Move(move));
+  // The child probes its bucket first: fetch it while the evaluation runs.
+  __builtin_prefetch(HashBucket(currentPly->key));
   Evaluate(low, high, move);
   if (GenSide<Us>::OwnCheckers(currentPly) != 0) {
     UndoMove<Us>(Move(move));
