@@ -132,6 +132,8 @@ inline void UpdateGain(const PlyState* ply, uint32_t lastMove) {
 
 void Evaluate(int32_t low, int32_t high, uint32_t lastMove) {
   PlyState* ply = currentPly;
+  // The full evaluation reads the pawn slot: let its fetch overlap the cache lookup.
+  __builtin_prefetch(&pawnHashTable[ply->pawnKey & PAWN_HASH_SLOT_MASK]);
   const bool hasParent = ply != plyStack;
   int scale;
   const int material = MaterialOfPosition(ply, &scale);
