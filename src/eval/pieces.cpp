@@ -96,8 +96,6 @@ template <Color Us> struct Side {
   }
   static int Nearest(Bitboard b) { return W ? LowestBit(b) : HighestBit(b); }
   static const Bitboard* FrontSpan() { return W ? WhiteFrontSpan : BlackFrontSpan; }
-  static const Bitboard* OwnPawnDefenders() { return W ? WhitePawnAttackers : BlackPawnAttackers; }
-  static const Bitboard* EnemyPawnHitters() { return W ? BlackPawnAttackers : WhitePawnAttackers; }
   static Bitboard& Attacks(PlyState* p) { return W ? p->whiteAttacks : p->blackAttacks; }
   static Bitboard& EnemyKingCheckers(PlyState* p) { return W ? p->blackKingCheckers : p->whiteKingCheckers; }
   static Bitboard& Blockers(PlyState* p) { return W ? p->whiteXrayBlockers : p->blackXrayBlockers; }
@@ -133,7 +131,7 @@ template <Color Us> struct Side {
       Sliders()[first] = uint8_t(sq);
     };
     auto attackedByEnemyPawn = [&](int sq, PackedScore penalty) {
-      if (EnemyPawnHitters()[sq] & v.enemyPawns) {
+      if (SquareBit(sq) & v.enemyPawnAttacks) {
         acc -= uint32_t(penalty);
         ++threatsOnUs;
       }
@@ -198,7 +196,7 @@ template <Color Us> struct Side {
         if (F & enemyKingBit) acc += S(15, 0);
       }
       if ((outposts & SquareBit(sq)) && !(v.enemyPawns & AdjacentFiles[f] & Ahead(r)) &&
-          (OwnPawnDefenders()[sq] & v.ownPawns)) {
+          (SquareBit(sq) & v.ownPawnAttacks)) {
         acc += S(1, 2);
         if (a & RankMask[r] & (v.undefendedEnemy | v.enemyZone)) acc += S(3, 4);
       }
@@ -240,7 +238,7 @@ template <Color Us> struct Side {
       acc += 2u * uint32_t(PopCount(v.enemyPawns & ~v.enemyPawnAttacks & colour & Behind(r)));
 
       if ((outposts & SquareBit(sq)) && !(v.enemyPawns & AdjacentFiles[f] & Ahead(r)) &&
-          (OwnPawnDefenders()[sq] & v.ownPawns)) {
+          (SquareBit(sq) & v.ownPawnAttacks)) {
         acc += S(1, 2);
         if (a & (v.undefendedEnemy | v.enemyZone)) acc += S(3, 4);
       }
@@ -271,7 +269,7 @@ template <Color Us> struct Side {
       // Outpost chain: each step only when the one before held.
       if ((outposts & SquareBit(sq)) && !(v.enemyPawns & AdjacentFiles[f] & Ahead(r))) {
         acc += S(2, 3);
-        if (OwnPawnDefenders()[sq] & v.ownPawns) {
+        if (SquareBit(sq) & v.ownPawnAttacks) {
           acc += S(2, 3);
           if (a & (v.undefendedEnemy | v.enemyZone)) {
             acc += S(5, 5);
