@@ -6,6 +6,7 @@
 #include "board/tables.h"
 #include "core/color.h"
 #include "eval/king_shelter.h"
+#include "eval/score_shorthand.h"
 
 PawnHashEntry* pawnHashTable = nullptr;
 
@@ -31,12 +32,11 @@ constexpr uint8_t PawnSquareWeight[64] = {
 
 // By relative rank 1..8 (slot 0 unused); a pawn standing on its last rank
 // (only a set-up can put it there) finds zeros.
-constexpr PackedScore P(int op, int eg) { return PackScore(op, eg); }
-constexpr PackedScore PassedPawnBonus[9] = {0, 0, 0, 0, P(10, 10), P(20, 25), P(40, 50), P(60, 75), 0};
-constexpr PackedScore ProtectedPasserBonus[9] = {0, 0, 0, 0, 0, P(5, 10), P(10, 15), P(15, 25), 0};
-constexpr PackedScore OutsidePasserBonus[9] = {0, 0, 0, 0, 0, P(2, 5), P(5, 10), P(10, 20), 0};
-constexpr PackedScore ConnectedPasserBonus[9] = {0, 0, 0, 0, 0, P(5, 10), P(10, 15), P(20, 30), 0};
-constexpr PackedScore CandidatePawnBonus[9] = {0, 0, 0, 0, P(5, 5), P(10, 12), P(20, 25), 0, 0};
+constexpr PackedScore PassedPawnBonus[9] = {0, 0, 0, 0, S(10, 10), S(20, 25), S(40, 50), S(60, 75), 0};
+constexpr PackedScore ProtectedPasserBonus[9] = {0, 0, 0, 0, 0, S(5, 10), S(10, 15), S(15, 25), 0};
+constexpr PackedScore OutsidePasserBonus[9] = {0, 0, 0, 0, 0, S(2, 5), S(5, 10), S(10, 20), 0};
+constexpr PackedScore ConnectedPasserBonus[9] = {0, 0, 0, 0, 0, S(5, 10), S(10, 15), S(20, 30), 0};
+constexpr PackedScore CandidatePawnBonus[9] = {0, 0, 0, 0, S(5, 5), S(10, 12), S(20, 25), 0, 0};
 constexpr int PasserEnemyKingWeight[9] = {0, 0, 0, 0, 2, 4, 6, 10, 0};
 constexpr int PasserOwnKingWeight[9] = {0, 0, 0, 0, 1, 2, 3, 5, 0};
 
@@ -125,7 +125,7 @@ template <Color Us> PawnSideResult EvaluatePawnsOf(int& minWhite, int& minBlack)
 
     if (TwoFilesWest[s] & ours) {
       const Bitboard sameOrAhead = Us == White ? RanksFrom[r] : RanksUpTo[r];
-      if (!(ours & FileMask[f - 1] & sameOrAhead)) score -= P(1, 2);
+      if (!(ours & FileMask[f - 1] & sameOrAhead)) score -= S(1, 2);
     }
 
     const bool doubled = (ours & FileWithoutSquare[s]) != 0;
@@ -147,23 +147,23 @@ template <Color Us> PawnSideResult EvaluatePawnsOf(int& minWhite, int& minBlack)
 
     if (frontSpan[s] & all) {
       if (doubled) {
-        score -= P(2, 4);
-        if (isolated) score -= P(2, 4);
+        score -= S(2, 4);
+        if (isolated) score -= S(2, 4);
       }
       if (isolated)
-        score -= P(5, 8);
+        score -= S(5, 8);
       else if (backward)
-        score -= P(5, 5);
+        score -= S(5, 5);
       continue;
     }
     if (doubled) {
-      score -= P(4, 8);
-      if (isolated) score -= P(6, 10);
+      score -= S(4, 8);
+      if (isolated) score -= S(6, 10);
     }
     if (isolated)
-      score -= P(15, 20);
+      score -= S(15, 20);
     else if (backward)
-      score -= P(10, 15);
+      score -= S(10, 15);
 
     const Bitboard blockers = theirs & passedMask[s];
     const Bitboard attackers = theirs & theirAttackers[s];
@@ -247,14 +247,14 @@ void EvaluatePawns(PawnHashEntry* entry) {
   // Loose enemy pawns beside a king.
   const Bitboard whitePawnAttacks = PawnAttackSet<White>(white);
   const Bitboard blackPawnAttacks = PawnAttackSet<Black>(black);
-  if (KingAttacks[whiteKingSquare] & black & ~blackPawnAttacks) score += P(0, 5);
-  if (KingAttacks[blackKingSquare] & white & ~whitePawnAttacks) score -= P(0, 5);
+  if (KingAttacks[whiteKingSquare] & black & ~blackPawnAttacks) score += S(0, 5);
+  if (KingAttacks[blackKingSquare] & white & ~whitePawnAttacks) score -= S(0, 5);
 
   const uint8_t castling = currentPly->castling;
-  if (castling & WHITE_SHORT) score += P(5, 0);
-  if (castling & WHITE_LONG) score += P(5, 0);
-  if (castling & BLACK_SHORT) score -= P(5, 0);
-  if (castling & BLACK_LONG) score -= P(5, 0);
+  if (castling & WHITE_SHORT) score += S(5, 0);
+  if (castling & WHITE_LONG) score += S(5, 0);
+  if (castling & BLACK_SHORT) score -= S(5, 0);
+  if (castling & BLACK_LONG) score -= S(5, 0);
 
   entry->pawnScore = PackedScore(score);
   entry->key = currentPly->pawnKey;
