@@ -10,21 +10,39 @@
 
 #include "platform/platform.h"
 
-int ReadInputBytes(char* dest, int room, bool wait) {
+namespace {
+// Waits until descriptor 0 is readable (with wait) or tells whether it is
+// now. Readable also means at its end, which the read then tells, as it
+// tells a descriptor that is not open.
+bool InputReadable(bool wait) {
   for (;;) {
-    if (!wait) {
-      fd_set readSet;
-      FD_ZERO(&readSet);
-      FD_SET(0, &readSet);
-      timeval timeout = {0, 0};
-      // Readable also means at its end, which the read then tells, as it
-      // tells a descriptor that is not open.
-      int ready = select(1, &readSet, nullptr, nullptr, &timeout);
-      if (ready == 0 || (ready < 0 && errno == EINTR)) return 0;
+    fd_set readSet;
+    FD_ZERO(&readSet);
+    FD_SET(0, &readSet);
+    timeval timeout = {0, 0};
+    int ready = select(1, &readSet, nullptr, nullptr, wait ? nullptr : &timeout);
+    if (ready < 0 && errno == EINTR) {
+      if (wait) continue;
+      return false;
     }
+    return ready != 0;
+  }
+}
+}  // namespace
+
+int ReadInputBytes(char* dest, int room, bool wait) {
+  if (!wait && !InputReadable(false)) return 0;
+  for (;;) {
     ssize_t n = read(0, dest, size_t(room));
     if (n > 0) return int(n);
     if (n < 0 && errno == EINTR) continue;
+    // A non-blocking descriptor (the flag belongs to the open file, shared
+    // with the parent, and stays as it is): nothing has arrived yet.
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (!wait) return 0;
+      InputReadable(true);
+      continue;
+    }
     return -1;
   }
 }
