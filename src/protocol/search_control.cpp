@@ -52,6 +52,11 @@ void StopSearch() {
 
 bool SearchMayAnswer() { return stopRequested || inputClosed || !(pondering || infiniteSearch); }
 
+void WaitUntilSearchMayAnswer() {
+  setjmp(searchAbortJump);
+  while (!SearchMayAnswer()) ReadAndDispatchLine();
+}
+
 namespace {
 // With the input gone no word can come from the interface: a search with a
 // time limit for the side to move (its clock or "movetime") runs on to its

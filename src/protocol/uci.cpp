@@ -12,6 +12,7 @@
 #include "core/variant.h"
 #include "platform/platform.h"
 #include "protocol/go.h"
+#include "protocol/output.h"
 #include "protocol/search_control.h"
 #include "search/driver.h"
 #include "search/transposition.h"
@@ -110,9 +111,14 @@ void DispatchCommand(char* line) {
     if (positionReady) {
       RunSearch();
     } else {
-      // A position that cannot be searched still gets an answer at once.
-      printf("bestmove NULL\n");
-      fflush(stdout);
+      // A position that cannot be searched has no move to give, but its
+      // answer keeps the rule of every search: under "infinite" or "ponder"
+      // it waits until the interface asks.
+      searching = 1;
+      WaitUntilSearchMayAnswer();
+      searching = 0;
+      bestMove = 0;
+      PrintBestMove();
     }
   }
   if (!strncmp(line, "position", 8)) {

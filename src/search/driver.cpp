@@ -92,9 +92,8 @@ void RunSearch() {
     else RootSearchBlack();
   }
   // However the search ended (a limit, the root search's own return, a
-  // command), the answer waits until it may be given. A "stop" read here
-  // jumps back to the target above and is let through.
-  while (!SearchMayAnswer()) ReadAndDispatchLine();
+  // command), the answer waits until it may be given.
+  WaitUntilSearchMayAnswer();
 
   searching = 0;
   previousSearchDepth = bestDepth;
