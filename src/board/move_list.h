@@ -23,6 +23,8 @@ inline MoveEntry* EndMoveList(const MoveEntry* start, MoveEntry* end) {
 // last entry toward the first. The entries are distinct, so the order is
 // the same for any correct sort; the lists are short enough for this one.
 inline void SortEntriesDescending(MoveEntry* begin, MoveEntry* end) {
+  // An empty list (no legal move) has no last entry to start from.
+  if (begin == end) return;
   for (MoveEntry* p = end - 1; p > begin; p--) {
     const MoveEntry e = p[-1];
     MoveEntry* q = p;

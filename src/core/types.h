@@ -69,6 +69,12 @@ constexpr uint32_t MOVE_SPECIAL_KINDS = 0x6000;
 // prunes leave such an entry alone.
 constexpr uint32_t ENTRY_MARK_OR_SPECIAL = 0xe000;
 static_assert(ENTRY_MARK_OR_SPECIAL == (ENTRY_MARK | MOVE_SPECIAL_KINDS), "mark and kind bits");
+// The check-evasion order: entries above EVASION_CAPTURE_FLOOR are captures
+// and keep their scores; below it, the first killer's mark sorts above the
+// second's (bit 15 apart), both above the history scores of the rest.
+constexpr uint32_t EVASION_CAPTURE_FLOOR = 0x80000000u;
+constexpr uint32_t EVASION_KILLER1_MARK = 0x7fff8000u;
+constexpr uint32_t EVASION_KILLER2_MARK = 0x7fff0000u;
 constexpr uint32_t EntryMove(MoveEntry e) { return e & MOVE_MASK; }
 // The entry of a move before the generator adds its score and mark.
 constexpr MoveEntry Entry(int from, int to, int kind = MOVE_ORDINARY) { return MakeMoveValue(from, to, kind); }

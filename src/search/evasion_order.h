@@ -34,11 +34,11 @@ inline void OrderEvasions(MoveEntry* list, MoveEntry* end, uint32_t hashMove) {
     const uint32_t m = e & MOVE_MASK;
     if (m == hashMove) {
       e = HashRule == EVASION_HASH_FIRST ? e | HASH_TOP_MARK : 0;
-    } else if (e <= 0x80000000u) {
+    } else if (e <= EVASION_CAPTURE_FLOOR) {
       if (m == k1)
-        e |= 0x7fff8000u;
+        e |= EVASION_KILLER1_MARK;
       else if (m == k2)
-        e |= 0x7fff0000u;
+        e |= EVASION_KILLER2_MARK;
       else
         e |= (uint32_t(HistoryTable[board[(m >> 6) & 63]][m & 63]) << 15) & HistoryMask;
     }

@@ -242,8 +242,8 @@ template <Color Us> void RootSearch() {
 
   if (probe.exactDepth >= previousSearchDepth - 6 && probe.exactMove == probe.hashMove &&
       probe.exactMove != 0 && instantMoveAllowed != 0 && previousSearchDepth >= 18 &&
-      IsPseudoLegal<Us>(Move(probe.exactMove)) && probe.exactValue >= -24999 &&
-      probe.exactValue <= 24999 && !analysisMode && !pondering &&
+      IsPseudoLegal<Us>(Move(probe.exactMove)) && probe.exactValue > -MATE_SCORE_BOUND &&
+      probe.exactValue < MATE_SCORE_BOUND && !analysisMode && !pondering &&
       LeavesKingSafe<Us>(Move(probe.exactMove))) {
     bestScore = probe.exactValue;
     bestMove = int32_t(probe.exactMove);
