@@ -8,16 +8,26 @@ import time
 
 
 class EngineSession:
-    def __init__(self, command, env=None, address_space_limit=None):
+    def __init__(self, command, env=None, address_space_limit=None, non_blocking_input=False):
         full_env = dict(os.environ)
         full_env.update(env or {})
         preexec = None
         if address_space_limit:
             def preexec():
                 resource.setrlimit(resource.RLIMIT_AS, (address_space_limit, address_space_limit))
-        self.proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+        stdin = subprocess.PIPE
+        if non_blocking_input:
+            # O_NONBLOCK belongs to the open file, which the engine's
+            # descriptor 0 shares with this reading end.
+            stdin, write_end = os.pipe()
+            os.set_blocking(stdin, False)
+        self.proc = subprocess.Popen(command, stdin=stdin, stdout=subprocess.PIPE,
                                      stderr=subprocess.DEVNULL, env=full_env, bufsize=0,
                                      preexec_fn=preexec)
+        self.stdin = self.proc.stdin
+        if non_blocking_input:
+            os.close(stdin)
+            self.stdin = os.fdopen(write_end, "wb", buffering=0)
         self.lines = queue.Queue()
         self.raw = bytearray()
         self._reader = threading.Thread(target=self._read, daemon=True)
@@ -40,15 +50,15 @@ class EngineSession:
 
     def send(self, text, newline=b"\n"):
         data = text.encode("latin-1") if isinstance(text, str) else text
-        self.proc.stdin.write(data + newline)
-        self.proc.stdin.flush()
+        self.stdin.write(data + newline)
+        self.stdin.flush()
 
     def send_raw(self, data):
-        self.proc.stdin.write(data)
-        self.proc.stdin.flush()
+        self.stdin.write(data)
+        self.stdin.flush()
 
     def close_input(self):
-        self.proc.stdin.close()
+        self.stdin.close()
 
     def read_line(self, timeout=10.0):
         """Next output line, or None at end of output; raises on timeout."""

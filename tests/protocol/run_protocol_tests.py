@@ -40,9 +40,10 @@ class Context:
         self.windows = variant != "posix"
         self.sessions = []
 
-    def start(self, memory_limit=False):
+    def start(self, memory_limit=False, non_blocking_input=False):
         limit = 3 << 30 if memory_limit and self.memory_limit else None
-        s = EngineSession(self.command, env={"WINEDEBUG": "-all"}, address_space_limit=limit)
+        s = EngineSession(self.command, env={"WINEDEBUG": "-all"}, address_space_limit=limit,
+                          non_blocking_input=non_blocking_input)
         self.sessions.append(s)
         return s
 

@@ -33,6 +33,10 @@ def register(test, expect):
             board.play(best)
             expect(ponder in board.legal_moves(), "ponder move %s is legal" % ponder)
 
+    def position_line(fen, moves):
+        line = "position startpos" if fen == "startpos" else "position fen " + fen
+        return line + " moves " + " ".join(moves) if moves else line
+
     def started(ctx):
         s = ctx.start()
         ctx.banner(s)
@@ -52,10 +56,7 @@ def register(test, expect):
             ("8/P6k/8/8/8/8/8/K7 w - - 0 1", []),
         ]
         for fen, moves in cases:
-            pos = "position startpos" if fen == "startpos" else "position fen " + fen
-            if moves:
-                pos += " moves " + " ".join(moves)
-            s.send(pos)
+            s.send(position_line(fen, moves))
             s.send("go depth 6")
             lines = wait_bestmove(ctx, s, 60)
             best, ponder = bestmove_of(lines)
@@ -213,30 +214,43 @@ def register(test, expect):
     @test
     def ponder_and_infinite_answer_only_when_asked(ctx):
         # Whatever ends the search first (a depth or time limit in the same
-        # command), the answer waits for the interface's word; then it comes
-        # at once, under every ponderhit mode.
-        cases = [  # (go command, Move on Ponderhit mode, the word that releases the answer)
-            ("go ponder wtime 60000 btime 60000 depth 6", "Never", "ponderhit"),
-            ("go ponder wtime 60000 btime 60000 depth 6", "Sometimes", "ponderhit"),
-            ("go ponder wtime 60000 btime 60000 depth 6", "Always", "ponderhit"),
-            ("go ponder wtime 60000 btime 60000 depth 6", "Sometimes", "stop"),
-            ("go infinite depth 3", "Sometimes", "stop"),
-            ("go infinite movetime 300", "Sometimes", "stop"),
+        # command, or a position that cannot be searched at all), the answer
+        # waits for the interface's word; then it comes at once, and once,
+        # under every ponderhit mode.
+        e4 = ("startpos", ["e2e4"])
+        refused = ("KK6/8/8/8/8/8/8/k7 w - - 0 1", [])  # the set-up refuses two white kings
+        cases = [  # (position, go command, Move on Ponderhit mode, the word that releases the answer)
+            (e4, "go ponder wtime 60000 btime 60000 depth 6", "Never", "ponderhit"),
+            (e4, "go ponder wtime 60000 btime 60000 depth 6", "Sometimes", "ponderhit"),
+            (e4, "go ponder wtime 60000 btime 60000 depth 6", "Always", "ponderhit"),
+            (e4, "go ponder wtime 60000 btime 60000 depth 6", "Sometimes", "stop"),
+            (e4, "go infinite depth 3", "Sometimes", "stop"),
+            (e4, "go infinite movetime 300", "Sometimes", "stop"),
+            (refused, "go infinite", "Sometimes", "stop"),
+            (refused, "go ponder wtime 60000 btime 60000", "Always", "ponderhit"),
+            (refused, "go ponder wtime 60000 btime 60000", "Sometimes", "stop"),
         ]
-        for go, mode, word in cases:
+        for position, go, mode, word in cases:
+            what = "%s after %s" % (go, position_line(*position))
             s = started(ctx)
             s.send("setoption name Ponder value true")
             s.send("setoption name Move on Ponderhit value " + mode)
-            s.send("position startpos moves e2e4")
+            s.send(position_line(*position))
             ctx.sync(s)
             s.send(go)
-            no_bestmove(lines_within(ctx, s, 1.5), "%s answered unasked" % go)
+            no_bestmove(lines_within(ctx, s, 1.5), "%s answered unasked" % what)
+            ctx.ready_while_searching(s, "%s: isready while waiting" % what)
             start = time.time()
             s.send(word)
             lines = wait_bestmove(ctx, s, 5)
             took = time.time() - start
-            expect(took < 0.1 * ctx.scale, "%s: %s answered in %.3f s" % (go, word, took))
-            check_legal(("startpos", ["e2e4"]), *bestmove_of(lines))
+            expect(took < 0.1 * ctx.scale, "%s: %s answered in %.3f s" % (what, word, took))
+            if position is refused:
+                expect(lines[-1] == "bestmove NULL", "%s: %r" % (what, lines[-1]))
+            else:
+                check_legal(position, *bestmove_of(lines))
+            after = lines_within(ctx, s, 0.3) + ctx.sync(s)
+            expect(after == [], "%s: printed after the answer: %r" % (what, after[-3:]))
             ctx.close()
 
     @test
@@ -284,6 +298,29 @@ def register(test, expect):
             ctx.close()
 
     @test
+    def non_blocking_input_is_no_end(ctx):
+        # A parent may leave O_NONBLOCK on the input it hands over: a read
+        # that finds nothing yet, idle or searching, is not the end of input.
+        if ctx.windows:
+            return
+        s = ctx.start(non_blocking_input=True)
+        ctx.banner(s)
+        expect(ctx.sync(s) == [], "readyok")
+        time.sleep(0.5)
+        expect(s.proc.poll() is None, "exited while idle with nothing to read")
+        s.send("position startpos")
+        start = time.time()
+        s.send("go movetime 300")
+        lines = wait_bestmove(ctx, s, 5)
+        took = time.time() - start
+        expect(0.27 < took < 0.3 + 0.2 * ctx.scale, "searched to its clock: %.3f s" % took)
+        check_legal(("startpos", []), *bestmove_of(lines))
+        time.sleep(0.5)
+        expect(ctx.sync(s) == [], "still there after an idle pause")
+        s.send("quit")
+        expect(s.wait_exit(5 * ctx.scale) == 0, "quit exits 0")
+
+    @test
     def line_in_pieces_never_freezes_a_search(ctx):
         # A writer that flushes part of a line must not hold the search up:
         # the rest of the line comes 3 s later, the answer still after 1 s.
@@ -304,6 +341,7 @@ def register(test, expect):
             lines = wait_bestmove(ctx, s, 5)
             took = time.time() - start
             expect(took < 1.0 + 0.1 * ctx.scale, "%r held the search up: %.3f s" % (first, took))
+            expect(took > 0.9, "%r ended the search early: %.3f s" % (first, took))
             check_legal((MATE_FEN, []), *bestmove_of(lines))
             time.sleep(max(0.0, 3.0 - (time.time() - start)))
             s.send_raw(rest.encode())

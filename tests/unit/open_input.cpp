@@ -12,18 +12,26 @@ namespace {
 int writeEnd = -1;
 
 struct SilentInterface {
-  SilentInterface() {
-    int ends[2];
-    if (pipe(ends) != 0) return;
-    // Room for the longest test input, so that a test writes it whole
-    // before the engine reads.
-    fcntl(ends[1], F_SETPIPE_SZ, 1 << 20);
-    dup2(ends[0], 0);
-    close(ends[0]);
-    writeEnd = ends[1];
-  }
+  SilentInterface() { ConnectFreshInput(); }
 } silentInterface;
 }  // namespace
+
+void ConnectFreshInput() {
+  int ends[2];
+  if (pipe(ends) != 0) return;
+  // Room for the longest test input, so that a test writes it whole
+  // before the engine reads.
+  fcntl(ends[1], F_SETPIPE_SZ, 1 << 20);
+  dup2(ends[0], 0);
+  close(ends[0]);
+  CloseInput();
+  writeEnd = ends[1];
+}
+
+void CloseInput() {
+  if (writeEnd >= 0) close(writeEnd);
+  writeEnd = -1;
+}
 
 void SendToInput(const std::string& bytes) {
   size_t done = 0;
