@@ -70,8 +70,8 @@ constexpr uint32_t MOVE_SPECIAL_KINDS = 0x6000;
 constexpr uint32_t ENTRY_MARK_OR_SPECIAL = 0xe000;
 static_assert(ENTRY_MARK_OR_SPECIAL == (ENTRY_MARK | MOVE_SPECIAL_KINDS), "mark and kind bits");
 // The check-evasion order: entries above EVASION_CAPTURE_FLOOR are captures
-// and keep their scores; below it, the first killer's mark sorts above the
-// second's (bit 15 apart), both above the history scores of the rest.
+// and keep their scores; at or below it, the first killer's mark sorts above
+// the second's (bit 15 apart), both above the history scores of the rest.
 constexpr uint32_t EVASION_CAPTURE_FLOOR = 0x80000000u;
 constexpr uint32_t EVASION_KILLER1_MARK = 0x7fff8000u;
 constexpr uint32_t EVASION_KILLER2_MARK = 0x7fff0000u;

@@ -41,8 +41,8 @@ extern uint8_t stopRequested;      // "stop" or "ucinewgame" came since the "go"
 // asks ("stop", "ponderhit", "quit") or the input ends, whatever ended it.
 bool SearchMayAnswer();
 // Reads and dispatches lines, while searching is set, until the answer may
-// be given. A "stop" or "ponderhit" read here jumps back into it, its flags
-// set; it needs nothing of the frame it is called from.
+// be given. A "stop", "ponderhit" or "ucinewgame" read here jumps back into
+// it, its flags set; it needs nothing of the frame it is called from.
 void WaitUntilSearchMayAnswer();
 void AbortSearch(int32_t ignored);
 // "stop": the search ends and answers at once, infinite or pondering.

@@ -1,7 +1,8 @@
 // The search driver: one "go" from set-up to the bestmove line.
 //
-// The abort lands here by a non-local jump, so every frame it skips (the
-// node searches, the periodic check, the dispatcher and its line reader)
+// During the search the abort lands here by a non-local jump (while the
+// answer waits, in WaitUntilSearchMayAnswer instead), so every frame it skips
+// (the node searches, the periodic check, the dispatcher and its line reader)
 // must hold trivially destructible objects only, and this routine keeps no
 // local that changes after the jump target is set.
 #include "search/driver.h"

@@ -29,7 +29,9 @@ enum EvasionHashRule { EVASION_HASH_DROPPED, EVASION_HASH_FIRST };
 template <uint32_t HistoryMask, EvasionHashRule HashRule = EVASION_HASH_DROPPED>
 inline void OrderEvasions(MoveEntry* list, MoveEntry* end, uint32_t hashMove) {
   const Move k1 = currentPly->killer1, k2 = currentPly->killer2;
-  for (MoveEntry* p = end - 1; p >= list; --p) {
+  // Counted down from end, so no pointer before the array is ever formed.
+  for (MoveEntry* p = end; p != list;) {
+    --p;
     uint32_t e = *p;
     const uint32_t m = e & MOVE_MASK;
     if (m == hashMove) {

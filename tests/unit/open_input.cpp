@@ -22,8 +22,12 @@ void ConnectFreshInput() {
   // Room for the longest test input, so that a test writes it whole
   // before the engine reads.
   fcntl(ends[1], F_SETPIPE_SZ, 1 << 20);
-  dup2(ends[0], 0);
-  close(ends[0]);
+  // With descriptor 0 closed at start, the pipe's read end is 0 itself: it is
+  // already in place and must stay open.
+  if (ends[0] != 0) {
+    dup2(ends[0], 0);
+    close(ends[0]);
+  }
   CloseInput();
   writeEnd = ends[1];
 }
