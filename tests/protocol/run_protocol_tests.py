@@ -345,7 +345,7 @@ def main():
     print("protocol: %d passed, %d failed" % (passed, failed))
     if passed + failed == 0:
         # A run that tested nothing is not a pass (a mistyped --only, say).
-        print("protocol: no test matched %r" % args.only if args.only else "protocol: no tests")
+        print(("protocol: no test matched %r" % args.only) if args.only else "protocol: no tests")
         return 1
     return 1 if failed else 0
 
